@@ -5,8 +5,10 @@ namespace tolvenka {
 
 const std::vector<CliCommand>& cliCommands() {
     static const std::vector<CliCommand> commands = {
-        checkCommand(),
-        createCommand(),
+        checkCommand(),    createCommand(),  splitCommand(),      execAllCommand(),
+        exportCommand(),   namesCommand(),   abbrWordsCommand(),  loadDataCommand(),
+        wListCommand(),    sListCommand(),   okatoCommand(),      updateDataCommand(),
+        statsCommand(),    addUserCommand(),
     };
     return commands;
 }

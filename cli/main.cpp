@@ -12,8 +12,9 @@
 
 using namespace tolvenka;
 
-int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
+namespace {
+
+int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine cl;
     CliHost host;
@@ -55,4 +56,12 @@ int main(int argc, char** argv) {
     if (!runCommand(state, [&] { FormCloseDisconnect(state); }))
         status = 1;
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    int status = run(argc, argv);
+    exitAfterClientLibrary(status);
 }

@@ -121,6 +121,15 @@ void useFirebirdRoot(const std::string& rootDir, const std::string& lockDir) {
     setenv("FIREBIRD_TMP", (fs::path(rootDir) / "tmp").c_str(), 1);
 }
 
+void exitAfterClientLibrary(int status) {
+    // No fb_shutdown: it unloads the engine while a service thread of the
+    // embedded engine may still be finishing, which crashes the process.
+    // Every attachment is detached (its work committed) before this point.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
+}
+
 void prepareEmbeddedRoot(const std::string& programDir, const std::string& extPath) {
     static bool done = false;
     if (done)

@@ -27,6 +27,11 @@ void useFirebirdRoot(const std::string& rootDir, const std::string& lockDir);
 // UDFs and extPath for external files, and uses it. Later calls do nothing.
 void prepareEmbeddedRoot(const std::string& programDir, const std::string& extPath);
 
+// Ends the process without unloading the client library: the embedded
+// engine's worker threads may still run while its code would be unmapped.
+// Call it after every attachment has been detached.
+[[noreturn]] void exitAfterClientLibrary(int status);
+
 // The canonical form of a directory (symlinks resolved), as Firebird's
 // Restrict lists need it; the absolute path when it does not exist.
 std::string canonicalDir(const std::string& dir);

@@ -1,0 +1,44 @@
+#pragma once
+// Small fixtures for the list tests: a scratch directory, whole-file access
+// and dBase III tables in code page 866 built byte by byte.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvenka::testing {
+
+// A fresh directory, removed with everything in it when the object dies.
+class ScratchDir {
+  public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, std::string_view bytes);
+bool fileExists(const std::string& path);
+
+// Lines laid out as the list files hold them: each Windows-1251 text padded
+// with blanks to `width` characters (а to я upper-cased) and ended by CR LF.
+std::string fixedLines(const std::vector<std::string>& texts, int width);
+
+struct DbfField {
+    std::string name;
+    int length; // a character field of this many bytes
+};
+
+// A dBase III table (language driver 0x26, code page 866) of character
+// fields. Row values are UTF-8; a row whose first value is "*" followed by
+// the real first value is stored as deleted ("*" is dropped).
+void writeDbf(const std::string& path, const std::vector<DbfField>& fields,
+              const std::vector<std::vector<std::string>>& rows);
+
+} // namespace tolvenka::testing
