@@ -1,6 +1,9 @@
 #include "app/Settings.h"
 
+#include "app/Encoding.h"
 #include "app/IniFile.h"
+
+#include <optional>
 
 namespace tolvenka {
 
@@ -30,22 +33,27 @@ Boxes defaultBoxes(const std::string& programDir) {
 }
 
 void LoadSettings(Boxes& boxes, const std::string& iniPath, const std::string& programDir) {
+    // The file is Windows-1251; the boxes hold paths as the file system's bytes.
     IniFile ini(iniPath);
-    boxes.dbfPath = ini.read(kSection, "DBPath", programDir);
-    boxes.sqlFile = ini.read(kSection, "Script", programDir + "cladr4.sql");
-    boxes.database = ini.read(kSection, "DBName", programDir + "CLADR4.FDB");
+    auto path = [&](const char* key, const std::string& fallback) {
+        std::optional<std::string> v = ini.read(kSection, key);
+        return v ? cp1251ToUtf8(*v) : fallback;
+    };
+    boxes.dbfPath = path("DBPath", programDir);
+    boxes.sqlFile = path("Script", programDir + "cladr4.sql");
+    boxes.database = path("DBName", programDir + "CLADR4.FDB");
     boxes.serverName = ini.read(kSection, "ServerName", "localhost");
     boxes.remote = ini.read(kSection, "remote", "") == "1";
-    boxes.extPath = ini.read(kSection, "TextPath", programDir);
+    boxes.extPath = path("TextPath", programDir);
 }
 
 void SaveSettings(const Boxes& boxes, const std::string& iniPath) {
     IniFile ini(iniPath);
-    ini.write(kSection, "DBPath", boxes.dbfPath);
-    ini.write(kSection, "TextPath", boxes.extPath);
+    ini.write(kSection, "DBPath", utf8ToCp1251(boxes.dbfPath));
+    ini.write(kSection, "TextPath", utf8ToCp1251(boxes.extPath));
     ini.write(kSection, "ServerName", boxes.serverName);
-    ini.write(kSection, "Script", boxes.sqlFile);
-    ini.write(kSection, "DBName", boxes.database);
+    ini.write(kSection, "Script", utf8ToCp1251(boxes.sqlFile));
+    ini.write(kSection, "DBName", utf8ToCp1251(boxes.database));
     ini.write(kSection, "remote", boxes.remote ? "1" : "0");
 }
 

@@ -29,6 +29,8 @@ enum class Button {
 };
 
 // The values of the Setup and Execute pages' boxes at the time of reading.
+// Texts are Windows-1251; the paths (database, dbfPath, extPath, sqlFile)
+// are the file system's bytes, so that they open the files they name.
 struct Boxes {
     std::string serverName = "localhost";
     bool remote = false;

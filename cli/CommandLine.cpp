@@ -135,11 +135,16 @@ Boxes resolveBoxes(const CommandLine& cl, const std::string& programDir) {
         b.password = utf8ToCp1251(pw);
     }
 
+    // Texts become Windows-1251; paths stay the file system's bytes.
     auto apply = [](const std::optional<std::string>& v, std::string& box) {
         if (v)
             box = utf8ToCp1251(*v);
     };
-    apply(cl.database, b.database);
+    auto applyPath = [](const std::optional<std::string>& v, std::string& box) {
+        if (v)
+            box = *v;
+    };
+    applyPath(cl.database, b.database);
     if (cl.server) {
         b.remote = true;
         b.serverName = utf8ToCp1251(*cl.server);
@@ -150,13 +155,13 @@ Boxes resolveBoxes(const CommandLine& cl, const std::string& programDir) {
     apply(cl.pageSize, b.pageSize);
     if (cl.dialect)
         b.dialect = *cl.dialect;
-    apply(cl.dbfDir, b.dbfPath);
-    apply(cl.textDir, b.extPath);
+    applyPath(cl.dbfDir, b.dbfPath);
+    applyPath(cl.textDir, b.extPath);
     if (cl.region) {
         b.regionOnly = true;
         b.region = utf8ToCp1251(*cl.region);
     }
-    apply(cl.script, b.sqlFile);
+    applyPath(cl.script, b.sqlFile);
     return b;
 }
 

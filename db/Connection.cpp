@@ -102,7 +102,7 @@ void btnCreateIBDatabaseClick(AppState& s) {
     if (!b.remote && !b.database.empty()) {
         std::error_code ec;
         if (std::filesystem::exists(b.database, ec)) {
-            s.ui.ShowInfo("File " + b.database + " already exists");
+            s.ui.ShowInfo("File " + utf8ToCp1251(b.database) + " already exists");
             return;
         }
     }
@@ -126,7 +126,7 @@ void btnCreateIBDatabaseClick(AppState& s) {
             std::filesystem::create_directories(parent, ec);
     }
     s.IBDatabase1.CreateDatabase(creationStatement(name, s.IBDatabase1.params()));
-    s.ui.ShowInfo("Database " + name + " is created");
+    s.ui.ShowInfo("Database " + utf8ToCp1251(name) + " is created");
 }
 
 } // namespace tolvenka

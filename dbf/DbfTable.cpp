@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <set>
 
@@ -125,7 +126,9 @@ void TDbfTable::openSource() {
     if (::stat(fileName_.c_str(), &st) != 0 ? (errno == ENOENT || errno == ENOTDIR)
                                              : S_ISDIR(st.st_mode))
         throw AppError(W("Файл \"") + fileName_ + W("\" не существует. Открыть невозможно."));
-    fd_ = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a named pipe in place of a table cannot hang the
+    // open; it then reads as an empty file.
+    fd_ = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         const int error = errno;
         throw AppError("Cannot open file \"" + fileName_ + "\". " + systemErrorText(error));
@@ -308,9 +311,24 @@ bool TDbfTable::loadRecord(int64_t index) {
         return true;
     }
     const size_t rl = static_cast<size_t>(recordLength_);
-    const size_t perBlock = std::max<size_t>(1, kReadBlockBytes / rl);
-    if (buffer_.size() != perBlock * rl)
-        buffer_.assign(perBlock * rl, 0);
+    if (fd_ < 0) {
+        // A table in memory is read in place.
+        const uint64_t offset = static_cast<uint64_t>(headerLength_) + static_cast<uint64_t>(index) * rl;
+        if (!memory_ || offset > memorySize_ || memorySize_ - offset < rl) {
+            record_ = nullptr;
+            return false;
+        }
+        record_ = memory_ + offset;
+        return true;
+    }
+    if (buffer_.empty()) {
+        // About a megabyte of whole records, less for a small table.
+        const int64_t records = std::max<int64_t>(1, RecordCount());
+        const size_t perBlock = std::clamp<size_t>(static_cast<size_t>(std::min<int64_t>(
+                                                       records, INT32_MAX)),
+                                                   1, std::max<size_t>(1, kReadBlockBytes / rl));
+        buffer_.resize(perBlock * rl);
+    }
     const size_t got = readAt(headerLength_ + index * static_cast<int64_t>(rl), buffer_.data(),
                               buffer_.size());
     bufferFirst_ = index;

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Takes a screenshot of the main window's Setup page on a virtual X display.
 #   scripts/screenshot-window.sh OUTPUT.png [path/to/tolvenka]
+# Without the program's path it takes build/bin/tolvenka, else the one on PATH.
 # The program runs from a temporary copy of its directory, so it starts with
 # the default settings and its tolvenka.ini is thrown away afterwards.
 set -eu
@@ -9,12 +10,11 @@ out=${1:?usage: screenshot-window.sh OUTPUT.png [tolvenka]}
 here=$(cd "$(dirname "$0")/.." && pwd)
 program=${2:-}
 if [ -z "$program" ]; then
-    for candidate in "$here"/build/bin/tolvenka /work/build-*/bin/tolvenka; do
-        if [ -x "$candidate" ]; then
-            program=$candidate
-            break
-        fi
-    done
+    if [ -x "$here/build/bin/tolvenka" ]; then
+        program=$here/build/bin/tolvenka
+    else
+        program=$(command -v tolvenka || true)
+    fi
 fi
 [ -n "$program" ] && [ -x "$program" ] || { echo "tolvenka program not found" >&2; exit 1; }
 case $out in /*) ;; *) out=$(pwd)/$out ;; esac
@@ -27,7 +27,8 @@ cleanup() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+trap "exit 1" INT TERM
 
 cp "$program" "$work/tolvenka"
 
@@ -52,5 +53,6 @@ if ! kill -0 "$app_pid" 2>/dev/null; then
     exit 1
 fi
 
-DISPLAY=":$display" import -window root "$out"
+# Without a window manager the window sits alone on the black screen.
+DISPLAY=":$display" import -window root -trim +repage "$out"
 echo "$out"

@@ -78,7 +78,7 @@ class TextArena {
         if (blocks_.empty() || used_ + need > kBlockSize) {
             if ((blocks_.size() + 1) * kBlockSize > UINT32_MAX)
                 throw AppError("Too many distinct texts for one list");
-            blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+            blocks_.emplace_back(new char[kBlockSize]);
             used_ = blocks_.size() == 1 ? 1 : 0;
         }
         char* p = blocks_.back().get() + used_;
@@ -229,11 +229,13 @@ struct CollatedTextSet::Impl {
         if (ordered)
             return;
         struct Keyed {
+            uint64_t head; // the key's first 8 bytes, big-endian: settles most comparisons
             size_t keyOffset;
             uint32_t keyLength;
             uint32_t rank; // position in `added`
         };
         std::string keys;
+        keys.reserve(added.size() * 32);
         std::vector<Keyed> keyed;
         keyed.reserve(added.size());
         std::vector<UChar> utf16;
@@ -249,13 +251,18 @@ struct CollatedTextSet::Impl {
             }
             // The returned length counts the terminating zero byte.
             const size_t size = needed > 0 ? static_cast<size_t>(needed - 1) : 0;
-            keyed.push_back({keys.size(), static_cast<uint32_t>(size), rank});
+            uint64_t head = 0;
+            for (size_t i = 0; i < 8; ++i)
+                head = (head << 8) | (i < size ? key[i] : 0);
+            keyed.push_back({head, keys.size(), static_cast<uint32_t>(size), rank});
             keys.append(reinterpret_cast<const char*>(key.data()), size);
         }
         auto keyOf = [&keys](const Keyed& k) {
             return std::string_view(keys.data() + k.keyOffset, k.keyLength);
         };
         std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+            if (a.head != b.head)
+                return a.head < b.head;
             const int c = keyOf(a).compare(keyOf(b));
             return c != 0 ? c < 0 : a.rank < b.rank;
         });

@@ -1,35 +1,74 @@
 #include "wordlists/NameList.h"
 
 #include "app/Encoding.h"
+#include "dbf/CodePageConverter.h"
 #include "dbf/FormatValue.h"
 #include "wordlists/TextFiles.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace tolvenka {
 namespace {
 
 constexpr int kProgressStep = 100;
 
-// Writes the normal form into `out` (room for 40 characters) and returns
-// its length.
-size_t normalizeNameInto(char* out, std::string_view name) {
-    name = name.substr(0, std::min(name.size(), kNameWidth));
-    size_t length = 0;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c == ' ' && i + 1 < name.size() && name[i + 1] == ' ')
-            ++i; // the pair gives one blank; scanning goes on after it
-        out[length++] = static_cast<char>(c >= 224 ? c - 32 : c);
+// Bytes 224 to 255 (а to я) upper-cased, every other byte unchanged.
+constexpr std::array<unsigned char, 256> kUpperCase = [] {
+    std::array<unsigned char, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        t[b] = static_cast<unsigned char>(b >= 224 ? b - 32 : b);
+    return t;
+}();
+
+// The field's value as AsString gives it, cut to 40 characters, into `out`,
+// with а to я upper-cased when `upperCase` is set. A character field of a
+// single-byte code page is converted straight from its stored bytes, without
+// building a string per record.
+std::string_view fieldText(const TDbfField& field, const CodePageConverter& converter,
+                           bool upperCase, char* out) {
+    if (field.Kind == ftString && converter.isByteTable()) {
+        const std::string_view stored = field.StoredText();
+        const size_t n = std::min(stored.size(), kNameWidth);
+        const auto& table = upperCase ? converter.toCp1251Upper() : converter.toCp1251();
+        for (size_t i = 0; i < n; ++i)
+            out[i] = static_cast<char>(table[static_cast<unsigned char>(stored[i])]);
+        return {out, n};
     }
-    return length;
+    const std::string value = field.AsString();
+    const size_t n = std::min(value.size(), kNameWidth);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<char>(upperCase ? kUpperCase[static_cast<unsigned char>(value[i])]
+                                             : value[i]);
+    return {out, n};
+}
+
+// Scans the text from the left and makes each pair of consecutive blanks
+// one blank, going on after the pair (a run of n blanks keeps n/2 rounded
+// up). Works in place; returns the new length.
+size_t halveBlankPairs(char* text, size_t length) {
+    const size_t first = std::string_view(text, length).find("  ");
+    if (first == std::string_view::npos)
+        return length;
+    size_t out = first;
+    for (size_t i = first; i < length; ++i) {
+        const char c = text[i];
+        if (c == ' ' && i + 1 < length && text[i + 1] == ' ')
+            ++i;
+        text[out++] = c;
+    }
+    return out;
 }
 
 } // namespace
 
 std::string NormalizeName(std::string_view name) {
     char buffer[kNameWidth];
-    return std::string(buffer, normalizeNameInto(buffer, name));
+    const size_t n = std::min(name.size(), kNameWidth);
+    for (size_t i = 0; i < n; ++i)
+        buffer[i] = static_cast<char>(kUpperCase[static_cast<unsigned char>(name[i])]);
+    return std::string(buffer, halveBlankPairs(buffer, n));
 }
 
 bool PassesRegionFilter(std::string_view code, std::string_view regionCode, bool keepUpperLevels) {
@@ -50,7 +89,9 @@ int64_t ReadNames(AppState& s, CollatedTextSet& names, const std::string& tableN
     const TDbfField* codeField = s.RegionOnly ? table.FindField("CODE") : nullptr;
     s.ui.progressStart(static_cast<int>(std::min<int64_t>(recordCount, INT32_MAX)));
     int64_t records = 0;
+    const CodePageConverter& converter = table.TextConverter();
     char name[kNameWidth];
+    char code[kNameWidth];
     try {
         const TDbfField& nameField = table.FieldByName("NAME");
         for (; !table.Eof(); table.Next()) {
@@ -60,10 +101,11 @@ int64_t ReadNames(AppState& s, CollatedTextSet& names, const std::string& tableN
                 s.ui.PumpMessages();
                 s.ui.progressSet(static_cast<int>(std::min<int64_t>(records, INT32_MAX)));
             }
-            if (codeField &&
-                !PassesRegionFilter(codeField->AsString(), s.RegionCode, s.KeepUpperLevels))
+            if (codeField && !PassesRegionFilter(fieldText(*codeField, converter, false, code),
+                                                 s.RegionCode, s.KeepUpperLevels))
                 continue;
-            names.Add(std::string_view(name, normalizeNameInto(name, nameField.AsString())));
+            const std::string_view upper = fieldText(nameField, converter, true, name);
+            names.Add(std::string_view(name, halveBlankPairs(name, upper.size())));
         }
     } catch (...) {
         s.ui.progressHide();

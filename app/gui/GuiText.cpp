@@ -2,6 +2,8 @@
 
 #include "app/Encoding.h"
 
+#include <QFile>
+
 namespace tolvenka {
 
 QString toQt(const std::string& cp1251) {
@@ -13,6 +15,14 @@ QString toQt(const std::string& cp1251) {
 
 std::string fromQt(const QString& text) {
     return utf8ToCp1251(text.toStdString());
+}
+
+QString pathToQt(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+std::string pathFromQt(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
 } // namespace tolvenka

@@ -14,4 +14,9 @@ QString toQt(const std::string& cp1251);
 // A widget's text as Windows-1251 bytes.
 std::string fromQt(const QString& text);
 
+// Paths are kept as the file system's bytes, so that they open the files
+// they name.
+QString pathToQt(const std::string& bytes);
+std::string pathFromQt(const QString& path);
+
 } // namespace tolvenka

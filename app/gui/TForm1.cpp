@@ -61,18 +61,18 @@ void TForm1::FormCreate() {
 void TForm1::applyBoxes(const Boxes& b) {
     edtServerName->setText(toQt(b.serverName));
     chkRemote->setChecked(b.remote);
-    fedtDatabase->setText(toQt(b.database));
+    fedtDatabase->setText(pathToQt(b.database));
     edtDUserName->setText(toQt(b.userName));
     edtDPassword->setText(toQt(b.password));
     edtDRole->setText(toQt(b.role));
     lbxDCharSet->setCurrentText(toQt(b.charSet));
     cbxPageSize->setCurrentText(toQt(b.pageSize));
     upDDialect->setValue(b.dialect);
-    dedtDBPath->setText(toQt(b.dbfPath));
-    dedtExtPath->setText(toQt(b.extPath));
+    dedtDBPath->setText(pathToQt(b.dbfPath));
+    dedtExtPath->setText(pathToQt(b.extPath));
     chkRegion->setChecked(b.regionOnly);
     edtRegion->setText(toQt(b.region));
-    fedtSQLfile->setText(toQt(b.sqlFile));
+    fedtSQLfile->setText(pathToQt(b.sqlFile));
     // setChecked reports only changes; the boxes must follow in any case.
     chkRemoteClick();
     chkRegionClick();

@@ -31,18 +31,18 @@ Boxes TForm1::boxes() const {
     Boxes b;
     b.serverName = fromQt(edtServerName->text());
     b.remote = chkRemote->isChecked();
-    b.database = fromQt(fedtDatabase->text());
+    b.database = pathFromQt(fedtDatabase->text());
     b.userName = fromQt(edtDUserName->text());
     b.password = fromQt(edtDPassword->text());
     b.role = fromQt(edtDRole->text());
     b.charSet = fromQt(lbxDCharSet->currentText());
     b.pageSize = fromQt(cbxPageSize->currentText());
     b.dialect = upDDialect->currentValue();
-    b.dbfPath = fromQt(dedtDBPath->text());
-    b.extPath = fromQt(dedtExtPath->text());
+    b.dbfPath = pathFromQt(dedtDBPath->text());
+    b.extPath = pathFromQt(dedtExtPath->text());
     b.regionOnly = chkRegion->isChecked();
     b.region = fromQt(edtRegion->text());
-    b.sqlFile = fromQt(fedtSQLfile->text());
+    b.sqlFile = pathFromQt(fedtSQLfile->text());
     return b;
 }
 

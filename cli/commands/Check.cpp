@@ -5,10 +5,15 @@
 namespace tolvenka {
 
 CliCommand checkCommand() {
-    return {"check", "connect with the current parameters, report \"OK!\", disconnect (\"Check\")",
+    // Like the button, the command ends normally after a failed connection:
+    // the server's message goes to standard error and the next command runs.
+    return {"check",
+            "connect with the current parameters, report \"OK!\", disconnect (\"Check\"); a "
+            "failed connection is reported on standard error and does not stop the commands "
+            "after it",
             [](CliContext& c) {
                 btnDConnectClick(c.state);
-                return !c.host.failureReported;
+                return true;
             }};
 }
 

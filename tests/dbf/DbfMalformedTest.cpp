@@ -214,20 +214,35 @@ TEST(DbfMalformed, MissingFileNamesTheFullPath) {
     EXPECT_FALSE(table.Active());
 }
 
-TEST(DbfMalformed, UnreadableFileGivesTheSystemsErrorNamingTheFile) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+TEST(DbfMalformed, UnopenableFileGivesTheSystemsErrorNamingTheFile) {
+    // A symbolic link to itself exists as a name but cannot be opened (even
+    // by root, unlike a file without read permission).
     ScratchDir dir;
-    WriteFile(dir.file("L.DBF"), BuildDbf(goodSpec()));
-    ::chmod(dir.file("L.DBF").c_str(), 0);
+    ASSERT_EQ(::symlink("L.DBF", dir.file("L.DBF").c_str()), 0);
     TDbfTable table;
     table.FilePath = dir.path();
     table.TableName = "L.DBF";
     try {
         table.Open();
-        FAIL() << "opened an unreadable file";
+        FAIL() << "opened a symbolic link loop";
     } catch (const AppError& e) {
-        EXPECT_NE(std::string(e.what()).find(dir.file("L.DBF")), std::string::npos);
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + dir.file("L.DBF") + "\". ", 0), 0u)
+            << e.what();
+    }
+    EXPECT_FALSE(table.Active());
+}
+
+TEST(DbfMalformed, NamedPipeDoesNotHang) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("P.DBF").c_str(), 0600), 0);
+    TDbfTable table;
+    table.FilePath = dir.path();
+    table.TableName = "P.DBF";
+    try {
+        table.Open();
+        FAIL() << "opened a pipe as a table";
+    } catch (const AppError& e) {
+        EXPECT_NE(std::string(e.what()).find(dir.file("P.DBF")), std::string::npos) << e.what();
     }
 }
 

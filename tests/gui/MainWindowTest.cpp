@@ -506,7 +506,8 @@ void MainWindowTest::statusPanel() {
 
 void MainWindowTest::scriptListFollowsClicks() {
     ScratchProgramDir dir;
-    const std::string script = dir.path() + "small.sql";
+    // A file name outside Windows-1251's reach must still open.
+    const std::string script = dir.path() + "скрипт-ünï.sql";
     writeBytes(script, W("create table A (X integer);\r\n\r\n/* вид */ create view V as\r\n"
                          "select X from A;\r\n"));
     TForm1 form(dir.path());

@@ -92,7 +92,7 @@ void writeDbf(const std::string& path, const std::vector<DbfField>& fields,
     for (size_t i = 0; i < fields.size(); ++i) {
         const size_t at = 32 + 32 * i;
         bytes.replace(at, fields[i].name.size(), fields[i].name);
-        bytes[at + 11] = 'C';
+        bytes[at + 11] = fields[i].type;
         bytes[at + 16] = static_cast<char>(fields[i].length);
     }
     bytes[headerLength - 1] = 0x0D;
@@ -106,7 +106,9 @@ void writeDbf(const std::string& path, const std::vector<DbfField>& fields,
                 record[0] = '*';
                 value.erase(0, 1);
             }
-            const std::string encoded = utf8ToCp866(value);
+            std::string encoded = utf8ToCp866(value);
+            if (fields[i].type != 'C' && encoded.size() < static_cast<size_t>(fields[i].length))
+                encoded.insert(0, static_cast<size_t>(fields[i].length) - encoded.size(), ' ');
             record.replace(at, std::min(encoded.size(), static_cast<size_t>(fields[i].length)),
                            encoded.substr(0, static_cast<size_t>(fields[i].length)));
             at += static_cast<size_t>(fields[i].length);

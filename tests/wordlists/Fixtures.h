@@ -32,12 +32,12 @@ std::string fixedLines(const std::vector<std::string>& texts, int width);
 
 struct DbfField {
     std::string name;
-    int length; // a character field of this many bytes
+    int length;
+    char type = 'C'; // other types hold their value right-justified
 };
 
-// A dBase III table (language driver 0x26, code page 866) of character
-// fields. Row values are UTF-8; a row whose first value is "*" followed by
-// the real first value is stored as deleted ("*" is dropped).
+// A dBase III table (language driver 0x26, code page 866). Row values are UTF-8; a row whose first
+// value is "*" followed by the real first value is stored as deleted ("*" is dropped).
 void writeDbf(const std::string& path, const std::vector<DbfField>& fields,
               const std::vector<std::vector<std::string>>& rows);
 

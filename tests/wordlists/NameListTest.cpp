@@ -171,6 +171,14 @@ TEST_F(NameListTest, NameButtonWithoutFilterTakesEveryRecord) {
     EXPECT_EQ(state.RegionCode, "33");
 }
 
+TEST_F(NameListTest, NameFieldOfAnotherKindReadsAsText) {
+    writeDbf(dbf.file("KLADR.DBF"), {{"NAME", 5, 'N'}, {"CODE", 13}},
+             {{"42", "3300000000000"}, {"7", "3300000000000"}, {"", "3300000000000"}});
+    writeDbf(dbf.file("STREET.DBF"), kStreetFields, {});
+    BuildNameList(state, namesPath());
+    EXPECT_EQ(readFile(namesPath()), namesFile({"", "42", "7"}));
+}
+
 TEST_F(NameListTest, ProgressEvery100Records) {
     std::vector<std::vector<std::string>> rows(250, {"Мира", "ул", "3300000000000"});
     writeDbf(dbf.file("KLADR.DBF"), kKladrFields, rows);
