@@ -8,7 +8,7 @@ const std::vector<CliCommand>& cliCommands() {
         checkCommand(),    createCommand(),  splitCommand(),      execAllCommand(),
         exportCommand(),   namesCommand(),   abbrWordsCommand(),  loadDataCommand(),
         wListCommand(),    sListCommand(),   okatoCommand(),      updateDataCommand(),
-        statsCommand(),    addUserCommand(),
+        statsCommand(),    addUserCommand(), buildCommand(),
     };
     return commands;
 }

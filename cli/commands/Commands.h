@@ -18,5 +18,6 @@ CliCommand okatoCommand();
 CliCommand updateDataCommand();
 CliCommand statsCommand();
 CliCommand addUserCommand();
+CliCommand buildCommand();
 
 } // namespace tolvenka
