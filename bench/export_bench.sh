@@ -38,11 +38,15 @@ mkdir -p "$work/text" "$work/copy"
 cli="$build/bin/tolvenka-cli"
 export_cmd=()
 if [[ -x "$cli" ]] && "$cli" --dbf-dir "$data" --text-dir "$work/text" --yes export \
-        >/dev/null 2>&1 && [[ -s "$work/text/DOMA.TXT" ]]; then
+        >"$work/cli.out" 2>&1 && [[ -s "$work/text/DOMA.TXT" ]]; then
     export_cmd=("$cli" --dbf-dir "$data" --text-dir "$work/text" --yes export)
     echo "export: $cli"
 else
-    echo "export: tolvenka-cli has no export command here; building the driver"
+    if [[ -x "$cli" ]]; then
+        echo "export: '$cli ... export' did not export:"
+        tail -n 3 "$work/cli.out" | sed 's/^/  /'
+    fi
+    echo "export: building a driver of the export code instead"
     cmake --build "$build" --target tolvenka_core -j2 >/dev/null
     fbinc="$(dirname "$(find /usr/include -name ibase.h -print -quit)")"
     g++ -std=c++20 -O2 -I"$root" -I"$fbinc" "$here/export_bench_driver.cpp" \

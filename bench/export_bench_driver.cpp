@@ -10,7 +10,7 @@
 namespace {
 
 class QuietHost : public tolvenka::UiHost {
-public:
+  public:
     tolvenka::Boxes values;
     tolvenka::Boxes boxes() const override { return values; }
     void ShowInfo(const std::string&) override {}

@@ -86,7 +86,9 @@ bool icuConvert(UConverter* source, UConverter* target, std::string_view text, s
     return true;
 }
 
-unsigned char upperCp1251(unsigned char c) { return c >= 224 ? static_cast<unsigned char>(c - 32) : c; }
+unsigned char upperCp1251(unsigned char c) {
+    return c >= 224 ? static_cast<unsigned char>(c - 32) : c;
+}
 
 } // namespace
 
@@ -125,8 +127,8 @@ void CodePageConverter::buildByteTable() {
     std::string out;
     for (int b = 0x80; b < 256; ++b) {
         const char in = static_cast<char>(b);
-        if (icuConvert(source.get(), target.get(), std::string_view(&in, 1), out) && out.size() == 1 &&
-            static_cast<unsigned char>(out[0]) >= 0x20)
+        if (icuConvert(source.get(), target.get(), std::string_view(&in, 1), out) &&
+            out.size() == 1 && static_cast<unsigned char>(out[0]) >= 0x20)
             toCp1251_[b] = static_cast<unsigned char>(out[0]);
         else
             toCp1251_[b] = kSubstitute;

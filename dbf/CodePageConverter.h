@@ -7,7 +7,7 @@
 namespace tolvenka {
 
 class CodePageConverter {
-public:
+  public:
     // The converter for a code page number (866, 437, 1251, 932, ...), built
     // on first use and kept for the life of the process.
     static const CodePageConverter& ForCodePage(int codePage);
@@ -32,7 +32,7 @@ public:
     CodePageConverter& operator=(const CodePageConverter&) = delete;
     ~CodePageConverter();
 
-private:
+  private:
     explicit CodePageConverter(int codePage);
     void buildByteTable();
 

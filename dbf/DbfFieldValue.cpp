@@ -51,12 +51,14 @@ bool parseDecimal(std::string_view text, double& value) {
     }
     if (!digit)
         return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                           std::chars_format::general);
+    const auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
-std::string formatInteger(int64_t value) { return std::to_string(value); }
+std::string formatInteger(int64_t value) {
+    return std::to_string(value);
+}
 
 // The general format with up to 15 significant digits and the locale's
 // decimal point.
@@ -146,9 +148,13 @@ uint32_t readLe32(const unsigned char* p) {
     return (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
 }
 
-uint64_t readBe64(const unsigned char* p) { return (uint64_t{readBe32(p)} << 32) | readBe32(p + 4); }
+uint64_t readBe64(const unsigned char* p) {
+    return (uint64_t{readBe32(p)} << 32) | readBe32(p + 4);
+}
 
-uint64_t readLe64(const unsigned char* p) { return (uint64_t{readLe32(p + 4)} << 32) | readLe32(p); }
+uint64_t readLe64(const unsigned char* p) {
+    return (uint64_t{readLe32(p + 4)} << 32) | readLe32(p);
+}
 
 double bitsToDouble(uint64_t bits) {
     double value;
@@ -240,7 +246,9 @@ std::string_view TDbfField::StoredText() const {
     return text;
 }
 
-int TDbfField::DisplayWidth() const { return Size; }
+int TDbfField::DisplayWidth() const {
+    return Size;
+}
 
 std::string TDbfField::AsString() const {
     std::string out;

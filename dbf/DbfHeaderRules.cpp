@@ -1,6 +1,7 @@
 #include "dbf/DbfHeaderRules.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace tolvenka {
 
@@ -20,80 +21,63 @@ std::optional<TDbfLevel> LevelFromVersion(uint8_t version, uint8_t languageDrive
     }
 }
 
+namespace {
+
+struct DriverCodePage {
+    int codePage;
+    std::initializer_list<uint8_t> drivers;
+};
+
+// Language driver bytes by the code page they name.
+const DriverCodePage kDriverCodePages[] = {
+    {437, {0x01, 0x09, 0x0B, 0x0D, 0x0F, 0x11, 0x15, 0x18, 0x19, 0x1B, 0x5E, 0x5F, 0x86}},
+    {620, {0x69}},
+    {737, {0x6A}},
+    {850, {0x02, 0x0A, 0x0C, 0x0E, 0x10, 0x12, 0x14, 0x16, 0x1A, 0x1D, 0x25, 0x37, 0x60, 0x9C}},
+    {852, {0x1F, 0x22, 0x23, 0x64, 0x87}},
+    {857, {0x6B, 0x88}},
+    {860, {0x24}},
+    {861, {0x67}},
+    {862, {0x85}},
+    {863, {0x1C}},
+    {865, {0x08, 0x17, 0x66}},
+    {866, {0x26, 0x65}},
+    {867, {0x20}},
+    {868, {0x8E}},
+    {874, {0x50, 0x7C}},
+    {895, {0x68}},
+    {932, {0x13, 0x56, 0x7B}},
+    {936, {0x4D, 0x7A}},
+    {949, {0x4E, 0x79}},
+    {950, {0x4F, 0x78}},
+    {1250, {0x9B, 0xC8}},
+    {1251, {0xC9}},
+    {1252, {0x03, 0x57, 0x58, 0x59, 0x61, 0x62}},
+    {1253, {0xCB}},
+    {1254, {0xCA}},
+    {1255, {0x7D}},
+    {1256, {0x7E}},
+    {10000, {0x04}},
+    {10006, {0x98}},
+    {10007, {0x96}},
+    {10029, {0x97}},
+};
+
+} // namespace
+
 int CodePageFromLanguageDriver(uint8_t driver) {
-    switch (driver) {
-    case 0x01: case 0x09: case 0x0B: case 0x0D: case 0x0F: case 0x11: case 0x15:
-    case 0x18: case 0x19: case 0x1B: case 0x5E: case 0x5F: case 0x86:
-        return 437;
-    case 0x69:
-        return 620;
-    case 0x6A:
-        return 737;
-    case 0x02: case 0x0A: case 0x0C: case 0x0E: case 0x10: case 0x12: case 0x14:
-    case 0x16: case 0x1A: case 0x1D: case 0x25: case 0x37: case 0x60: case 0x9C:
-        return 850;
-    case 0x1F: case 0x22: case 0x23: case 0x64: case 0x87:
-        return 852;
-    case 0x6B: case 0x88:
-        return 857;
-    case 0x24:
-        return 860;
-    case 0x67:
-        return 861;
-    case 0x85:
-        return 862;
-    case 0x1C:
-        return 863;
-    case 0x08: case 0x17: case 0x66:
-        return 865;
-    case 0x26: case 0x65:
-        return 866;
-    case 0x20:
-        return 867;
-    case 0x8E:
-        return 868;
-    case 0x50: case 0x7C:
-        return 874;
-    case 0x68:
-        return 895;
-    case 0x13: case 0x56: case 0x7B:
-        return 932;
-    case 0x4D: case 0x7A:
-        return 936;
-    case 0x4E: case 0x79:
-        return 949;
-    case 0x4F: case 0x78:
-        return 950;
-    case 0x9B: case 0xC8:
-        return 1250;
-    case 0xC9:
-        return 1251;
-    case 0x03: case 0x57: case 0x58: case 0x59: case 0x61: case 0x62:
-        return 1252;
-    case 0xCB:
-        return 1253;
-    case 0xCA:
-        return 1254;
-    case 0x7D:
-        return 1255;
-    case 0x7E:
-        return 1256;
-    case 0x04:
-        return 10000;
-    case 0x98:
-        return 10006;
-    case 0x96:
-        return 10007;
-    case 0x97:
-        return 10029;
-    default:
-        return 0;
-    }
+    for (const DriverCodePage& entry : kDriverCodePages)
+        for (uint8_t d : entry.drivers)
+            if (d == driver)
+                return entry.codePage;
+    return 0;
 }
 
 namespace {
 
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool startsWith(const unsigned char* text, const char* prefix) {
     for (int i = 0; prefix[i]; ++i)

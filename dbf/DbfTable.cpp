@@ -61,19 +61,29 @@ std::string tableFilePath(const std::string& dir, const std::string& name) {
     return path;
 }
 
-uint16_t readLe16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t readLe16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 } // namespace
 
 TDbfTable::TDbfTable() = default;
 
-TDbfTable::~TDbfTable() { Close(); }
+TDbfTable::~TDbfTable() {
+    Close();
+}
 
-void TDbfTable::SetDefaultCodePage(int codePage) { gDefaultCodePage = codePage; }
+void TDbfTable::SetDefaultCodePage(int codePage) {
+    gDefaultCodePage = codePage;
+}
 
-int TDbfTable::DefaultCodePage() { return gDefaultCodePage; }
+int TDbfTable::DefaultCodePage() {
+    return gDefaultCodePage;
+}
 
-bool TDbfTable::Active() const { return active_; }
+bool TDbfTable::Active() const {
+    return active_;
+}
 
 void TDbfTable::Close() {
     if (fd_ >= 0)
@@ -124,7 +134,7 @@ void TDbfTable::OpenBuffer(const void* data, size_t size, const std::string& nam
 void TDbfTable::openSource() {
     struct stat st {};
     if (::stat(fileName_.c_str(), &st) != 0 ? (errno == ENOENT || errno == ENOTDIR)
-                                             : S_ISDIR(st.st_mode))
+                                            : S_ISDIR(st.st_mode))
         throw AppError(W("Файл \"") + fileName_ + W("\" не существует. Открыть невозможно."));
     // Non-blocking, so that a named pipe in place of a table cannot hang the
     // open; it then reads as an empty file.
@@ -138,7 +148,9 @@ void TDbfTable::openSource() {
 #endif
 }
 
-void TDbfTable::failCorrupt() { throw AppError(W("Файл DBF поврежден или его структура не DBF.")); }
+void TDbfTable::failCorrupt() {
+    throw AppError(W("Файл DBF поврежден или его структура не DBF."));
+}
 
 size_t TDbfTable::readAt(int64_t offset, void* out, size_t size) const {
     if (memory_ || fd_ < 0) {
@@ -152,7 +164,8 @@ size_t TDbfTable::readAt(int64_t offset, void* out, size_t size) const {
     size_t done = 0;
     auto* dst = static_cast<unsigned char*>(out);
     while (done < size) {
-        const ssize_t n = ::pread(fd_, dst + done, size - done, offset + static_cast<int64_t>(done));
+        const ssize_t n =
+            ::pread(fd_, dst + done, size - done, offset + static_cast<int64_t>(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -220,7 +233,8 @@ void TDbfTable::readDescriptors(const std::vector<unsigned char>& header, int he
 
     int64_t offset = 1;
     for (int i = 0; i < maxFields; ++i) {
-        const unsigned char* d = header.data() + headerPart + static_cast<size_t>(i) * descriptorSize;
+        const unsigned char* d =
+            header.data() + headerPart + static_cast<size_t>(i) * descriptorSize;
         const auto* nameEnd = static_cast<const unsigned char*>(std::memchr(d, 0, nameSize));
         const size_t nameLength = nameEnd ? static_cast<size_t>(nameEnd - d) : nameSize;
         if (nameLength == 0)
@@ -250,7 +264,8 @@ void TDbfTable::readDescriptors(const std::vector<unsigned char>& header, int he
         offset += length;
         fields_.push_back(std::move(field));
 
-        const size_t next = static_cast<size_t>(headerPart) + static_cast<size_t>(i + 1) * descriptorSize;
+        const size_t next =
+            static_cast<size_t>(headerPart) + static_cast<size_t>(i + 1) * descriptorSize;
         if (next < header.size() && header[next] == kDescriptorEnd)
             break;
     }
@@ -281,7 +296,9 @@ void TDbfTable::makeNamesUnique() {
     }
 }
 
-int TDbfTable::FieldCount() const { return static_cast<int>(fields_.size()); }
+int TDbfTable::FieldCount() const {
+    return static_cast<int>(fields_.size());
+}
 
 int64_t TDbfTable::RecordCount() const {
     if ((fd_ < 0 && !memory_) || recordLength_ <= 0)
@@ -290,7 +307,9 @@ int64_t TDbfTable::RecordCount() const {
     return std::max<int64_t>(0, (size - headerLength_) / recordLength_);
 }
 
-const TDbfField& TDbfTable::Field(int index) const { return fields_.at(static_cast<size_t>(index)); }
+const TDbfField& TDbfTable::Field(int index) const {
+    return fields_.at(static_cast<size_t>(index));
+}
 
 const TDbfField* TDbfTable::FindField(const std::string& name) const {
     for (const TDbfField& field : fields_)
@@ -313,7 +332,8 @@ bool TDbfTable::loadRecord(int64_t index) {
     const size_t rl = static_cast<size_t>(recordLength_);
     if (fd_ < 0) {
         // A table in memory is read in place.
-        const uint64_t offset = static_cast<uint64_t>(headerLength_) + static_cast<uint64_t>(index) * rl;
+        const uint64_t offset =
+            static_cast<uint64_t>(headerLength_) + static_cast<uint64_t>(index) * rl;
         if (!memory_ || offset > memorySize_ || memorySize_ - offset < rl) {
             record_ = nullptr;
             return false;
@@ -324,13 +344,13 @@ bool TDbfTable::loadRecord(int64_t index) {
     if (buffer_.empty()) {
         // About a megabyte of whole records, less for a small table.
         const int64_t records = std::max<int64_t>(1, RecordCount());
-        const size_t perBlock = std::clamp<size_t>(static_cast<size_t>(std::min<int64_t>(
-                                                       records, INT32_MAX)),
-                                                   1, std::max<size_t>(1, kReadBlockBytes / rl));
+        const size_t perBlock =
+            std::clamp<size_t>(static_cast<size_t>(std::min<int64_t>(records, INT32_MAX)), 1,
+                               std::max<size_t>(1, kReadBlockBytes / rl));
         buffer_.resize(perBlock * rl);
     }
-    const size_t got = readAt(headerLength_ + index * static_cast<int64_t>(rl), buffer_.data(),
-                              buffer_.size());
+    const size_t got =
+        readAt(headerLength_ + index * static_cast<int64_t>(rl), buffer_.data(), buffer_.size());
     bufferFirst_ = index;
     bufferCount_ = static_cast<int64_t>(got / rl); // a partial last record is no record
     if (bufferCount_ == 0) {
@@ -370,6 +390,8 @@ void TDbfTable::Next() {
     skipDeleted();
 }
 
-bool TDbfTable::Eof() const { return eof_; }
+bool TDbfTable::Eof() const {
+    return eof_;
+}
 
 } // namespace tolvenka

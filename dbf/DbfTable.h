@@ -36,7 +36,7 @@ class TDbfTable;
 class CodePageConverter;
 
 class TDbfField {
-public:
+  public:
     std::string Name;
     char NativeType = 0;
     TFieldType Kind = ftUnknown;
@@ -58,13 +58,13 @@ public:
     // conversion (trailing blanks dropped, cut at the first byte 0).
     std::string_view StoredText() const;
 
-private:
+  private:
     friend class TDbfTable;
     const TDbfTable* table_ = nullptr;
 };
 
 class TDbfTable {
-public:
+  public:
     TDbfTable();
     ~TDbfTable();
     TDbfTable(const TDbfTable&) = delete;
@@ -110,7 +110,7 @@ public:
     static void SetDefaultCodePage(int codePage);
     static int DefaultCodePage();
 
-private:
+  private:
     void openSource();
     void readStructure();
     void readDescriptors(const std::vector<unsigned char>& header, int headerPart,

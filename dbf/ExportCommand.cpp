@@ -16,7 +16,9 @@ namespace {
 constexpr int64_t kProgressStep = 200;
 constexpr size_t kMaxCodeLength = 63;
 
-int progressValue(int64_t n) { return static_cast<int>(std::min<int64_t>(n, INT_MAX)); }
+int progressValue(int64_t n) {
+    return static_cast<int>(std::min<int64_t>(n, INT_MAX));
+}
 
 std::string textFileName(const std::string& tableFileName) {
     const size_t dot = tableFileName.find_last_of('.');

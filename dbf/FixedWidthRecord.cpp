@@ -17,8 +17,7 @@ constexpr uint64_t kHighBits = 0x8080808080808080ull;
 // Converts up to `n` bytes through `map` into `out`, stopping before the
 // first byte 0; returns the number of bytes written. Runs of eight ASCII
 // bytes are copied as they are (the map keeps ASCII unchanged).
-size_t convertUntilZero(char* out, const unsigned char* src, size_t n,
-                        const unsigned char* map) {
+size_t convertUntilZero(char* out, const unsigned char* src, size_t n, const unsigned char* map) {
     if (const void* zero = std::memchr(src, 0, n))
         n = static_cast<size_t>(static_cast<const unsigned char*>(zero) - src);
     size_t k = 0;
@@ -39,7 +38,9 @@ size_t convertUntilZero(char* out, const unsigned char* src, size_t n,
 
 } // namespace
 
-bool IsShortUnoField(const TDbfField& field) { return field.Name == "UNO" && field.Size == 4; }
+bool IsShortUnoField(const TDbfField& field) {
+    return field.Name == "UNO" && field.Size == 4;
+}
 
 int ColumnWidth(const TDbfField& field, int index) {
     if (index < kColumnTableSize && IsShortUnoField(field))
@@ -94,12 +95,12 @@ void WriteRecordLine(TextFileWriter& out, const TDbfTable& table, const TColumnT
             // and a blank stays a blank through conversion and upper-casing.
             const size_t n = std::min({static_cast<size_t>(field.RawLength), kMaxValueLength,
                                        static_cast<size_t>(width)});
-            const size_t copied =
-                convertUntilZero(column, record + field.Offset, n, upper);
+            const size_t copied = convertUntilZero(column, record + field.Offset, n, upper);
             std::memset(column + copied, ' ', static_cast<size_t>(width) - copied);
         } else {
             const std::string value = field.AsString();
-            FormatValueInto(column, std::string_view(value).substr(0, kMaxValueLength), width, left);
+            FormatValueInto(column, std::string_view(value).substr(0, kMaxValueLength), width,
+                            left);
         }
     }
     char* end = out.Reserve(2);

@@ -72,6 +72,8 @@ std::string localeTime(int hour, int minute, int second) {
     return formatTm("%X", tm);
 }
 
-std::string systemErrorText(int error) { return fromLocaleCharset(std::strerror(error)); }
+std::string systemErrorText(int error) {
+    return fromLocaleCharset(std::strerror(error));
+}
 
 } // namespace tolvenka

@@ -9,7 +9,7 @@
 namespace tolvenka {
 
 class TextFileWriter {
-public:
+  public:
     TextFileWriter() = default;
     ~TextFileWriter();
     TextFileWriter(const TextFileWriter&) = delete;
@@ -35,7 +35,7 @@ public:
     void Write(std::string_view text);
     void WriteLine(std::string_view text); // text and CR LF
 
-private:
+  private:
     void makeRoom(size_t size);
     void flush();
 

@@ -24,8 +24,12 @@ bool isFoxPro(uint8_t version) {
     return low == 2 || low == 5 || (low != 3 && low != 4 && (version & 0xFE) == 0x30);
 }
 
-int headerPartOf(const TableSpec& spec) { return spec.dBase7 ? 68 : 32; }
-int descriptorSizeOf(const TableSpec& spec) { return spec.dBase7 ? 48 : 32; }
+int headerPartOf(const TableSpec& spec) {
+    return spec.dBase7 ? 68 : 32;
+}
+int descriptorSizeOf(const TableSpec& spec) {
+    return spec.dBase7 ? 48 : 32;
+}
 
 } // namespace
 
@@ -67,13 +71,13 @@ std::string BuildDbf(const TableSpec& spec) {
         header += '\r';
     const unsigned headerLength =
         spec.headerLength >= 0 ? static_cast<unsigned>(spec.headerLength) : header.size();
-    const unsigned recordLength = spec.recordLength >= 0 ? static_cast<unsigned>(spec.recordLength)
-                                                         : RecordLengthOf(spec);
+    const unsigned recordLength =
+        spec.recordLength >= 0 ? static_cast<unsigned>(spec.recordLength) : RecordLengthOf(spec);
     putLe16(header, 8, headerLength);
     putLe16(header, 10, recordLength);
     putLe32(header, 4,
             static_cast<uint32_t>(spec.headerRecordCount >= 0 ? spec.headerRecordCount
-                                                               : spec.records.size()));
+                                                              : spec.records.size()));
     std::string file = header;
     for (const std::string& r : spec.records)
         file += r;
@@ -124,6 +128,8 @@ void WriteFile(const std::string& path, std::string_view bytes) {
         throw std::runtime_error("cannot write " + path);
 }
 
-bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+bool FileExists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
 
 } // namespace tolvenka::dbftest

@@ -49,7 +49,7 @@ std::string Rec(const TableSpec& spec, std::initializer_list<std::string_view> v
                 bool deleted = false);
 
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
@@ -57,7 +57,7 @@ public:
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 

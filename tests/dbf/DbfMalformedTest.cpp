@@ -112,8 +112,7 @@ TEST(DbfMalformed, EndsInTheReadersMessages) {
         {"fields longer than the record", BuildDbf(fieldsPastRecord), kCorrupt},
         {"field wider than the record", BuildDbf(wideField), kCorrupt},
         {"header holds no descriptor", BuildDbf(noDescriptors), fieldCountMessage(0)},
-        {"header length below the header part", BuildDbf(shortHeaderLength),
-         fieldCountMessage(0)},
+        {"header length below the header part", BuildDbf(shortHeaderLength), fieldCountMessage(0)},
         {"file ends inside a record", good.substr(0, good.size() - 4), ""},
         {"file ends inside the first record", good.substr(0, good.size() - 10), ""},
         {"header length past the end of the file", good.substr(0, 32 + 2 * 32), ""},
@@ -150,8 +149,8 @@ TEST(DbfMalformed, FiveThousandDescriptorsAreReadAsFarAsTheHeaderLengthSays) {
         spec.fields.push_back({"F" + std::to_string(i), 'C', 1});
     spec.records = {std::string(5001, ' ')};
     const std::string bytes = BuildDbf(spec);
-    const int headerLength = static_cast<unsigned char>(bytes[8]) |
-                             (static_cast<unsigned char>(bytes[9]) << 8);
+    const int headerLength =
+        static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
     ASSERT_EQ(headerLength, (32 + 5000 * 32 + 1) % 65536);
     ScratchDir dir;
     WriteFile(dir.file("W.DBF"), bytes);
@@ -197,8 +196,8 @@ TEST(DbfMalformed, MissingFileNamesTheFullPath) {
         table.Open();
         FAIL() << "opened a missing file";
     } catch (const AppError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  W("Файл \"") + dir.path() + "/NONE.DBF" + W("\" не существует. Открыть невозможно."));
+        EXPECT_EQ(std::string(e.what()), W("Файл \"") + dir.path() + "/NONE.DBF" +
+                                             W("\" не существует. Открыть невозможно."));
     }
     // A directory is no table file either; a trailing separator is not doubled.
     ::mkdir(dir.file("SUB.DBF").c_str(), 0755);
@@ -208,8 +207,8 @@ TEST(DbfMalformed, MissingFileNamesTheFullPath) {
         table.Open();
         FAIL() << "opened a directory";
     } catch (const AppError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  W("Файл \"") + dir.path() + "/SUB.DBF" + W("\" не существует. Открыть невозможно."));
+        EXPECT_EQ(std::string(e.what()), W("Файл \"") + dir.path() + "/SUB.DBF" +
+                                             W("\" не существует. Открыть невозможно."));
     }
     EXPECT_FALSE(table.Active());
 }
@@ -226,7 +225,8 @@ TEST(DbfMalformed, UnopenableFileGivesTheSystemsErrorNamingTheFile) {
         table.Open();
         FAIL() << "opened a symbolic link loop";
     } catch (const AppError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + dir.file("L.DBF") + "\". ", 0), 0u)
+        EXPECT_EQ(
+            std::string(e.what()).rfind("Cannot open file \"" + dir.file("L.DBF") + "\". ", 0), 0u)
             << e.what();
     }
     EXPECT_FALSE(table.Active());

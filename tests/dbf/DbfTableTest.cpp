@@ -21,7 +21,7 @@ using dbftest::TableSpec;
 using dbftest::WriteFile;
 
 class DbfTableTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { std::setlocale(LC_ALL, "C"); }
     void TearDown() override { TDbfTable::SetDefaultCodePage(866); }
 
@@ -69,13 +69,13 @@ TEST(DbfHeaderRules, LevelFromVersionByte) {
 
 TEST(DbfHeaderRules, CodePageFromLanguageDriverByte) {
     const std::pair<uint8_t, int> rows[] = {
-        {0x26, 866},  {0x65, 866},   {0x00, 0},    {0xC9, 1251}, {0x01, 437},  {0x86, 437},
-        {0x69, 620},  {0x6A, 737},   {0x02, 850},  {0x9C, 850},  {0x64, 852},  {0x88, 857},
-        {0x24, 860},  {0x67, 861},   {0x85, 862},  {0x1C, 863},  {0x17, 865},  {0x20, 867},
-        {0x8E, 868},  {0x7C, 874},   {0x68, 895},  {0x7B, 932},  {0x4D, 936},  {0x79, 949},
-        {0x78, 950},  {0xC8, 1250},  {0x03, 1252}, {0x62, 1252}, {0xCB, 1253}, {0xCA, 1254},
-        {0x7D, 1255}, {0x7E, 1256},  {0x04, 10000}, {0x98, 10006}, {0x96, 10007},
-        {0x97, 10029}, {0x27, 0},    {0xFF, 0},
+        {0x26, 866},  {0x65, 866},  {0x00, 0},     {0xC9, 1251},  {0x01, 437},   {0x86, 437},
+        {0x69, 620},  {0x6A, 737},  {0x02, 850},   {0x9C, 850},   {0x64, 852},   {0x88, 857},
+        {0x24, 860},  {0x67, 861},  {0x85, 862},   {0x1C, 863},   {0x17, 865},   {0x20, 867},
+        {0x8E, 868},  {0x7C, 874},  {0x68, 895},   {0x7B, 932},   {0x4D, 936},   {0x79, 949},
+        {0x78, 950},  {0xC8, 1250}, {0x03, 1252},  {0x62, 1252},  {0xCB, 1253},  {0xCA, 1254},
+        {0x7D, 1255}, {0x7E, 1256}, {0x04, 10000}, {0x98, 10006}, {0x96, 10007}, {0x97, 10029},
+        {0x27, 0},    {0xFF, 0},
     };
     for (const auto& [driver, codePage] : rows) {
         SCOPED_TRACE(static_cast<int>(driver));
@@ -85,10 +85,20 @@ TEST(DbfHeaderRules, CodePageFromLanguageDriverByte) {
 
 TEST(DbfHeaderRules, CodePageFromDBase7DriverName) {
     const std::pair<std::string, int> rows[] = {
-        {"DBWINUS0", 1252}, {"DBHEBREW", 1255}, {"DB866RU0", 866}, {"DB437US0", 437},
-        {"DB8651", 8651},   {"DB125X", 125},    {"DB12", 0},       {"DBX866", 0},
-        {"FOXDOWIN", 1252}, {"FOXDO866", 866},  {"FOXDOS", 0},     {"db866ru0", 0},
-        {"", 0},            {"BLLT1UK0", 0},
+        {"DBWINUS0", 1252},
+        {"DBHEBREW", 1255},
+        {"DB866RU0", 866},
+        {"DB437US0", 437},
+        {"DB8651", 8651},
+        {"DB125X", 125},
+        {"DB12", 0},
+        {"DBX866", 0},
+        {"FOXDOWIN", 1252},
+        {"FOXDO866", 866},
+        {"FOXDOS", 0},
+        {"db866ru0", 0},
+        {"", 0},
+        {"BLLT1UK0", 0},
     };
     for (const auto& [name, codePage] : rows) {
         SCOPED_TRACE(name);
@@ -158,14 +168,14 @@ TEST_F(DbfTableTest, FieldKindsAndNormalisedSizes) {
 
 TEST_F(DbfTableTest, NamesAreUpperCasedAndMadeUnique) {
     TableSpec spec;
-    spec.fields = {{"code", 'C', 2}, {"CODE", 'C', 2}, {"Code", 'C', 2},
+    spec.fields = {{"code", 'C', 2},       {"CODE", 'C', 2}, {"Code", 'C', 2},
                    {"_DBASELOCK", 'C', 2}, {"NAME", 'C', 2}, {"CODE2", 'C', 2}};
     open(BuildDbf(spec));
     std::vector<std::string> names;
     for (int i = 0; i < table.FieldCount(); ++i)
         names.push_back(table.Field(i).Name);
-    EXPECT_EQ(names, (std::vector<std::string>{"CODE", "CODE2", "CODE3", "_DBASELOCK", "NAME",
-                                               "CODE22"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"CODE", "CODE2", "CODE3", "_DBASELOCK", "NAME", "CODE22"}));
     ASSERT_NE(table.FindField("name"), nullptr);
     EXPECT_EQ(table.FindField("name")->Name, "NAME");
     EXPECT_EQ(table.FindField("MISSING"), nullptr);
@@ -192,7 +202,11 @@ TEST_F(DbfTableTest, RecordCountAndWalk) {
     const Row rows[] = {
         {"no records", {}, "", -1, 0, {}},
         {"all deleted", {{"a", true}, {"b", true}}, "", -1, 2, {}},
-        {"deleted skipped", {{"a", true}, {"b", false}, {"c", true}, {"d", false}}, "", -1, 4,
+        {"deleted skipped",
+         {{"a", true}, {"b", false}, {"c", true}, {"d", false}},
+         "",
+         -1,
+         4,
          {"b", "d"}},
         {"header count disagrees", {{"a", false}, {"b", false}}, "", 7, 2, {"a", "b"}},
         {"end-of-file byte", {{"a", false}}, "\x1A", -1, 1, {"a"}},
@@ -288,8 +302,8 @@ TEST_F(DbfTableTest, Cp866MapsEveryCyrillicLetterAndSubstitutesBoxDrawing) {
     for (int b = 0xE0; b <= 0xEF; ++b)
         in += static_cast<char>(b), expected += static_cast<char>(b - 0xE0 + 0xF0);
     in += "\xF0\xF1\xFC\xFF", expected += "\xA8\xB8\xB9\xA0"; // Ё ё № no-break space
-    in += "\xB3\xC4\xDB", expected += "???";                   // │ ─ █
-    in += "\x1A\x7F", expected += "\x1A\x7F";                  // controls unchanged
+    in += "\xB3\xC4\xDB", expected += "???";                  // │ ─ █
+    in += "\x1A\x7F", expected += "\x1A\x7F";                 // controls unchanged
     TableSpec spec;
     spec.fields = {{"V", 'C', static_cast<int>(in.size())}};
     spec.records = {Rec(spec, {in})};

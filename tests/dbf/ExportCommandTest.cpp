@@ -29,26 +29,26 @@ std::string pad(const std::string& text, size_t width) {
 // Layouts of the four classifier tables.
 TableSpec socrbaseSpec() {
     TableSpec spec;
-    spec.fields = {{"LEVEL", 'C', 5}, {"SCNAME", 'C', 10}, {"SOCRNAME", 'C', 29},
-                   {"KOD_T_ST", 'C', 3}};
+    spec.fields = {
+        {"LEVEL", 'C', 5}, {"SCNAME", 'C', 10}, {"SOCRNAME", 'C', 29}, {"KOD_T_ST", 'C', 3}};
     return spec;
 }
 TableSpec kladrSpec() {
     TableSpec spec;
-    spec.fields = {{"NAME", 'C', 40}, {"SOCR", 'C', 10},  {"CODE", 'C', 13}, {"INDEX", 'C', 6},
+    spec.fields = {{"NAME", 'C', 40},  {"SOCR", 'C', 10}, {"CODE", 'C', 13},  {"INDEX", 'C', 6},
                    {"GNINMB", 'C', 4}, {"UNO", 'C', 4},   {"OCATD", 'C', 11}, {"STATUS", 'C', 1}};
     return spec;
 }
 TableSpec streetSpec() {
     TableSpec spec;
-    spec.fields = {{"NAME", 'C', 40}, {"SOCR", 'C', 10}, {"CODE", 'C', 17}, {"INDEX", 'C', 6},
-                   {"GNINMB", 'C', 4}, {"UNO", 'C', 4},  {"OCATD", 'C', 11}};
+    spec.fields = {{"NAME", 'C', 40},  {"SOCR", 'C', 10}, {"CODE", 'C', 17}, {"INDEX", 'C', 6},
+                   {"GNINMB", 'C', 4}, {"UNO", 'C', 4},   {"OCATD", 'C', 11}};
     return spec;
 }
 TableSpec domaSpec() {
     TableSpec spec;
-    spec.fields = {{"NAME", 'C', 40},  {"KORP", 'C', 10}, {"SOCR", 'C', 10}, {"CODE", 'C', 19},
-                   {"INDEX", 'C', 6},  {"GNINMB", 'C', 4}, {"UNO", 'C', 4},  {"OCATD", 'C', 11}};
+    spec.fields = {{"NAME", 'C', 40}, {"KORP", 'C', 10},  {"SOCR", 'C', 10}, {"CODE", 'C', 19},
+                   {"INDEX", 'C', 6}, {"GNINMB", 'C', 4}, {"UNO", 'C', 4},   {"OCATD", 'C', 11}};
     return spec;
 }
 
@@ -79,7 +79,7 @@ const std::vector<std::string> kStreetCodes = {"33000001000100000", "50000000000
 const std::vector<std::string> kDomaCodes = {"3300000100010001000", "5000000000000000000"};
 
 class ExportCommandTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::setlocale(LC_ALL, "C");
         host.values.dbfPath = dbfDir.path();
@@ -125,8 +125,8 @@ TEST_F(ExportCommandTest, WithoutTheRegionFilterEveryRecordIsExported) {
     EXPECT_EQ(host.questions, std::vector<std::string>{kQuestion + "?"});
     EXPECT_EQ(host.infos, std::vector<std::string>{kFinalMessage});
     EXPECT_FALSE(state.RegionOnly);
-    EXPECT_EQ(text("SOCRBASE.TXT"), pad("1", 5) + pad(W("АО"), 10) + pad(W("АВТ"), 29) +
-                                        pad("", 3) + "\r\n");
+    EXPECT_EQ(text("SOCRBASE.TXT"),
+              pad("1", 5) + pad(W("АО"), 10) + pad(W("АВТ"), 29) + pad("", 3) + "\r\n");
     std::string kladr, street, doma;
     for (const auto& c : kKladrCodes)
         kladr += kladrLine(c);
@@ -252,8 +252,8 @@ TEST_F(ExportCommandTest, MissingTableStopsTheCommand) {
     host.values.regionOnly = true;
     EXPECT_FALSE(run());
     ASSERT_EQ(host.errors.size(), 1u);
-    EXPECT_EQ(host.errors[0], W("Файл \"") + dbfDir.file("KLADR.DBF") +
-                                  W("\" не существует. Открыть невозможно."));
+    EXPECT_EQ(host.errors[0],
+              W("Файл \"") + dbfDir.file("KLADR.DBF") + W("\" не существует. Открыть невозможно."));
     EXPECT_TRUE(host.infos.empty());
     EXPECT_TRUE(FileExists(textDir.file("SOCRBASE.TXT")));
     EXPECT_FALSE(FileExists(textDir.file("KLADR.SCH")));

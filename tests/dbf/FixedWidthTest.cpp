@@ -32,7 +32,7 @@ std::string col(const std::string& text, size_t width, bool left = true) {
 }
 
 class FixedWidthTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { std::setlocale(LC_ALL, "C"); }
 
     void open(const TableSpec& spec) {
@@ -59,11 +59,13 @@ protected:
 
 TEST_F(FixedWidthTest, ColumnsByKind) {
     TableSpec spec;
-    spec.fields = {{"NAME", 'C', 40},  {"N", 'N', 5},     {"S", 'N', 4}, {"OK", 'L', 1},
-                   {"D", 'D', 8},      {"UNO", 'C', 4},   {"M", 'M', 10}, {"P", 'N', 7, 2}};
+    spec.fields = {{"NAME", 'C', 40}, {"N", 'N', 5},   {"S", 'N', 4},  {"OK", 'L', 1},
+                   {"D", 'D', 8},     {"UNO", 'C', 4}, {"M", 'M', 10}, {"P", 'N', 7, 2}};
     spec.records = {
-        Rec(spec, {"\x8b\xa5\xad\xa8\xad\xa0", "   42", "  42", "T", "20240105", "1234", "", "   1.50"}),
-        Rec(spec, {"  \x80\xa1\xa2 \xf1 abc", "  abc", "    ", "Y", "        ", "12", "  7", "  -3.25"}),
+        Rec(spec,
+            {"\x8b\xa5\xad\xa8\xad\xa0", "   42", "  42", "T", "20240105", "1234", "", "   1.50"}),
+        Rec(spec,
+            {"  \x80\xa1\xa2 \xf1 abc", "  abc", "    ", "Y", "        ", "12", "  7", "  -3.25"}),
         Rec(spec, {"", "", "", " ", "", "", "", ""}),
     };
     open(spec);
@@ -77,9 +79,8 @@ TEST_F(FixedWidthTest, ColumnsByKind) {
     EXPECT_EQ(columns[8].Width, 0);
     const std::string expected =
         col(W("ЛЕНИНА"), 40) + "   42" + "  42" + "T" + "01/05/24" + "12" + std::string(10, ' ') +
-        "    1.5" + "\r\n" +
-        col(W("  АБВ ё abc"), 40) + "    0" + "    " + "F" + std::string(8, ' ') + "12" +
-        std::string(10, ' ') + "  -3.25" + "\r\n" +
+        "    1.5" + "\r\n" + col(W("  АБВ ё abc"), 40) + "    0" + "    " + "F" +
+        std::string(8, ' ') + "12" + std::string(10, ' ') + "  -3.25" + "\r\n" +
         std::string(40 + 5 + 4 + 1 + 8 + 2 + 10 + 7, ' ') + "\r\n";
     EXPECT_EQ(cp1251ToUtf8(lines()), cp1251ToUtf8(expected));
 }
@@ -113,8 +114,9 @@ TEST_F(FixedWidthTest, VeryLongFoxProTextGetsTheWidestColumn) {
     EXPECT_EQ(table.Field(0).Size, 36880);
     EXPECT_EQ(lines(), std::string(kMaxColumnWidth - 254, ' ') + col("abc", 254) + "\r\n");
     WriteSchemaFile(table, dir.file("HUGE.TXT"));
-    EXPECT_EQ(ReadFile(dir.file("HUGE.SCH")),
-              "[HUGE]\r\nFILETYPE = FIXED\r\nCHARSET = ANCYRR\r\nField1=HUGE,CHAR,32767,36880,0\r\n");
+    EXPECT_EQ(
+        ReadFile(dir.file("HUGE.SCH")),
+        "[HUGE]\r\nFILETYPE = FIXED\r\nCHARSET = ANCYRR\r\nField1=HUGE,CHAR,32767,36880,0\r\n");
 }
 
 TEST_F(FixedWidthTest, FieldsBeyondThe128thAreLeftJustifiedByDisplayWidth) {
@@ -193,7 +195,7 @@ TEST_F(FixedWidthTest, SchemaFileNames) {
     spec.fields = {{"M", 'M', 10}, {"G", 'G', 10}};
     open(spec);
     const std::pair<std::string, std::string> rows[] = {
-        {"kladr.txt", "KLADR.SCH"}, {"Street.Txt", "STREET.SCH"}, {"a.b.txt", "A.B.SCH"},
+        {"kladr.txt", "KLADR.SCH"}, {"Street.Txt", "STREET.SCH"},     {"a.b.txt", "A.B.SCH"},
         {"noext", "NOEXT.SCH"},     {"\xe0\xe1.txt", "\xe0\xe1.SCH"},
     };
     for (const auto& [textName, schemaName] : rows) {
