@@ -65,37 +65,93 @@ with open(dst, "wb") as f:
     f.write(data)
 EOF
 
+# The same tables with every STREET.DBF record stored twice: twice the
+# records, the same distinct names, so "names" should need the same memory.
+double="$work/dbf-street-twice"
+mkdir -p "$double"
+for t in SOCRBASE KLADR DOMA; do
+    cp -P "$two/$t.DBF" "$double/$t.DBF"
+done
+python3 - "$dbfdir/STREET.DBF" "$double/STREET.DBF" <<'EOF'
+import os, struct, sys
+src, dst = sys.argv[1], sys.argv[2]
+with open(src, "rb") as f:
+    head = f.read(32)
+header_length, record_length = struct.unpack_from("<HH", head, 8)
+count = (os.path.getsize(src) - header_length) // record_length
+with open(src, "rb") as f, open(dst, "wb") as out:
+    header = bytearray(f.read(header_length))
+    struct.pack_into("<I", header, 4, 2 * count)
+    out.write(header)
+    for _ in range(2):
+        f.seek(header_length)
+        remaining = count * record_length
+        while remaining:
+            block = f.read(min(remaining, 1 << 22))
+            out.write(block)
+            remaining -= len(block)
+EOF
+
 text="$work/text"
 rm -rf "$text"
 mkdir -p "$text"
 
-# Runs one command; prints "<seconds> <peak KiB>" and keeps the output.
+# Runs one command on the tables in $tables; appends "<wall s> <cpu s>
+# <peak KiB>" to $work/<name>.times.
+tables="$two"
 run() {
     local name="$1"
     shift
-    /usr/bin/time -f "%e %M" -o "$work/$name.time" \
-        "$cli" --dbf-dir "$two" --text-dir "$text" --yes "$@" >"$work/$name.out" 2>"$work/$name.err" ||
+    /usr/bin/time -f "%e %U %S %M" -o "$work/$name.time" \
+        "$cli" --dbf-dir "$tables" --text-dir "$text" --yes "$@" >"$work/$name.out" 2>"$work/$name.err" ||
         { echo "$name failed:" >&2; cat "$work/$name.err" >&2; exit 1; }
-    cat "$work/$name.time"
+    awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$work/$name.time" >>"$work/$name.times"
 }
 
-read -r export_s export_kb < <(run export export)
-read -r names_s names_kb < <(run names names)
-read -r abbr_s abbr_kb < <(run abbr-words abbr-words)
+# Three rounds, the commands taking turns, so that a busy machine weighs on
+# all of them alike; the medians are reported.
+rounds=3
+rm -f "$work"/*.times
+for _ in $(seq "$rounds"); do
+    run export export
+    run names names
+    run abbr-words abbr-words
+done
+tables="$double"
+run names-street-twice names
+tables="$two"
 
-records() { python3 -c "import struct,sys; f=open(sys.argv[1],'rb'); h=f.read(12); import os; print((os.path.getsize(sys.argv[1])-struct.unpack_from('<H',h,8)[0])//struct.unpack_from('<H',h,10)[0])" "$1"; }
+median() { # column of $work/<name>.times
+    sort -n -k"$2" "$work/$1.times" | awk -v c="$2" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'
+}
+
+records() { # physical record count of a DBF file
+    python3 - "$1" <<'EOF'
+import os, struct, sys
+with open(sys.argv[1], "rb") as f:
+    header_length, record_length = struct.unpack_from("<HH", f.read(12), 8)
+print((os.path.getsize(sys.argv[1]) - header_length) // record_length)
+EOF
+}
 
 echo
 echo "tables: KLADR.DBF $(records "$dbfdir/KLADR.DBF") records, STREET.DBF $(records "$dbfdir/STREET.DBF") records"
 grep -h -E '^(Найдено|Lmax)' "$work/names.out" "$work/abbr-words.out" | sed 's/^/log: /'
+grep -h -E '^Найдено.*наименованиях' "$work/names-street-twice.out" | sed 's/^/log, STREET.DBF twice: /'
 echo "NAMES.TXT $(wc -l <"$text/NAMES.TXT") lines, WORDS.TXT $(wc -l <"$text/WORDS.TXT") lines, WSOCR.TXT $(wc -l <"$text/WSOCR.TXT") lines"
 echo
-printf '%-34s %10s %14s\n' "command" "seconds" "peak RSS MiB"
-printf '%-34s %10s %14.1f\n' "export (SOCRBASE, KLADR, STREET)" "$export_s" "$(echo "$export_kb / 1024" | bc -l)"
-printf '%-34s %10s %14.1f\n' "names" "$names_s" "$(echo "$names_kb / 1024" | bc -l)"
-printf '%-34s %10s %14.1f\n' "abbr-words" "$abbr_s" "$(echo "$abbr_kb / 1024" | bc -l)"
-if [ "$(echo "$names_s <= $export_s" | bc -l)" = 1 ]; then
-    echo "names within the export's time"
+printf '%-34s %9s %9s %14s\n' "command (median of $rounds runs)" "wall s" "cpu s" "peak RSS MiB"
+for c in export names abbr-words; do
+    label="$c"
+    [ "$c" = export ] && label="export (SOCRBASE, KLADR, STREET)"
+    printf '%-34s %9s %9s %14.1f\n' "$label" "$(median "$c" 1)" "$(median "$c" 2)" \
+        "$(echo "$(median "$c" 3) / 1024" | bc -l)"
+done
+read -r twice_wall twice_cpu twice_kb <"$work/names-street-twice.times"
+printf '%-34s %9s %9s %14.1f\n' "names, STREET.DBF records twice" "$twice_wall" "$twice_cpu" \
+    "$(echo "$twice_kb / 1024" | bc -l)"
+if [ "$(echo "$(median names 1) <= $(median export 1)" | bc -l)" = 1 ]; then
+    echo "names: within the export's time"
 else
-    echo "names SLOWER than the export"
+    echo "names: slower than the export"
 fi

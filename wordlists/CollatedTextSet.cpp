@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -56,6 +55,29 @@ CollatorPtr openCollator() {
         throw AppError(std::string("ICU collator unavailable: ") + u_errorName(status));
     ucol_setStrength(coll.get(), UCOL_SECONDARY);
     return coll;
+}
+
+// A fast hash of a short byte string.
+uint32_t hashText(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    size_t n = text.size();
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    while (n >= 8) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        h = (h ^ v) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+        p += 8;
+        n -= 8;
+    }
+    uint64_t tail = 0;
+    for (size_t i = 0; i < n; ++i)
+        tail |= static_cast<uint64_t>(p[i]) << (8 * i);
+    h = (h ^ tail) * 0x94D049BB133111EBull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    return static_cast<uint32_t>(h);
 }
 
 // Decodes a Windows-1251 text into a UTF-16 buffer.
@@ -166,10 +188,10 @@ struct CollatedTextSet::Impl {
     }
 
     // Texts wait in a short queue before they are inserted, in the order
-    // they came: a new text's slot is prefetched, and two texts later the
+    // they came: a new text's slot is prefetched, and four texts later the
     // arena bytes it will be compared with, so the lookups of a long run of
     // mostly repeated texts do not each stall on memory.
-    static constexpr size_t kQueueDepth = 4;
+    static constexpr size_t kQueueDepth = 8;
     static constexpr size_t kQueuedTextMax = 64;
     struct Queued {
         uint32_t hash;
@@ -186,7 +208,7 @@ struct CollatedTextSet::Impl {
     void add(std::string_view text) {
         if (text.size() > TextArena::kMaxText)
             throw AppError("Text too long for a list");
-        const auto hash = static_cast<uint32_t>(std::hash<std::string_view>{}(text));
+        const uint32_t hash = hashText(text);
         if (text.size() > kQueuedTextMax) {
             flush();
             insert(text, hash);
@@ -207,8 +229,8 @@ struct CollatedTextSet::Impl {
             return;
         const size_t mask = slots.size() - 1;
         __builtin_prefetch(&slots[hash & mask]);
-        if (queued > 2) {
-            const Queued& older = queuedAt(2);
+        if (queued > 4) {
+            const Queued& older = queuedAt(4);
             const uint64_t slot = slots[older.hash & mask];
             if (slot != 0 && (slot >> 32) == older.hash)
                 __builtin_prefetch(arena.address(static_cast<uint32_t>(slot)));
@@ -228,16 +250,13 @@ struct CollatedTextSet::Impl {
         flush();
         if (ordered)
             return;
-        struct Keyed {
-            uint64_t head; // the key's first 8 bytes, big-endian: settles most comparisons
-            size_t keyOffset;
-            uint32_t keyLength;
-            uint32_t rank; // position in `added`
-        };
+        // Each distinct text's sort key, in the order the texts were added.
         std::string keys;
-        keys.reserve(added.size() * 32);
-        std::vector<Keyed> keyed;
-        keyed.reserve(added.size());
+        keys.reserve(added.size() * 24);
+        std::vector<uint32_t> keyEnd(added.size());
+        // Sorted are pairs of the key's first 8 bytes (big-endian, which
+        // settles most comparisons) and the text's rank in `added`.
+        std::vector<std::pair<uint64_t, uint32_t>> byKey(added.size());
         std::vector<UChar> utf16;
         std::vector<uint8_t> key(256);
         for (uint32_t rank = 0; rank < added.size(); ++rank) {
@@ -254,23 +273,28 @@ struct CollatedTextSet::Impl {
             uint64_t head = 0;
             for (size_t i = 0; i < 8; ++i)
                 head = (head << 8) | (i < size ? key[i] : 0);
-            keyed.push_back({head, keys.size(), static_cast<uint32_t>(size), rank});
+            byKey[rank] = {head, rank};
             keys.append(reinterpret_cast<const char*>(key.data()), size);
+            if (keys.size() > UINT32_MAX)
+                throw AppError("Too many distinct texts for one list");
+            keyEnd[rank] = static_cast<uint32_t>(keys.size());
         }
-        auto keyOf = [&keys](const Keyed& k) {
-            return std::string_view(keys.data() + k.keyOffset, k.keyLength);
+        auto keyOf = [&](uint32_t rank) {
+            const uint32_t begin = rank == 0 ? 0 : keyEnd[rank - 1];
+            return std::string_view(keys.data() + begin, keyEnd[rank] - begin);
         };
-        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-            if (a.head != b.head)
-                return a.head < b.head;
-            const int c = keyOf(a).compare(keyOf(b));
-            return c != 0 ? c < 0 : a.rank < b.rank;
+        std::sort(byKey.begin(), byKey.end(), [&](const auto& a, const auto& b) {
+            if (a.first != b.first)
+                return a.first < b.first;
+            const int c = keyOf(a.second).compare(keyOf(b.second));
+            return c != 0 ? c < 0 : a.second < b.second;
         });
         entries.clear();
-        for (size_t i = 0; i < keyed.size(); ++i) {
-            if (i > 0 && keyOf(keyed[i]) == keyOf(keyed[i - 1]))
+        for (size_t i = 0; i < byKey.size(); ++i) {
+            if (i > 0 && byKey[i].first == byKey[i - 1].first &&
+                keyOf(byKey[i].second) == keyOf(byKey[i - 1].second))
                 continue;
-            entries.push_back(added[keyed[i].rank]);
+            entries.push_back(added[byKey[i].second]);
         }
         ordered = true;
     }

@@ -2,7 +2,6 @@
 
 #include "app/Encoding.h"
 #include "dbf/CodePageConverter.h"
-#include "dbf/FormatValue.h"
 #include "wordlists/TextFiles.h"
 
 #include <algorithm>
@@ -136,13 +135,7 @@ void BuildNameList(AppState& s, const std::string& outPath) {
         // The file is created only now, so a failed read leaves an earlier
         // NAMES.TXT as it was.
         CheckedWriter file(outPath);
-        char line[kNameWidth + 2];
-        line[kNameWidth] = '\r';
-        line[kNameWidth + 1] = '\n';
-        for (std::string_view name : names.Sorted()) {
-            FormatValueInto(line, name, static_cast<int>(kNameWidth), true);
-            file.Write(std::string_view(line, sizeof line));
-        }
+        WriteColumnLines(file, names.Sorted(), static_cast<int>(kNameWidth));
         file.Close();
     } catch (...) {
         finish();

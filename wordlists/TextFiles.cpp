@@ -2,7 +2,9 @@
 
 #include "app/Encoding.h"
 #include "app/Errors.h"
+#include "dbf/FormatValue.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,7 +15,8 @@ constexpr size_t kReadBufferSize = 1 << 16;
 constexpr size_t kWriteBufferSize = 1 << 16;
 
 std::FILE* openFile(const std::string& path, const char* mode) {
-    return std::fopen(cp1251ToUtf8(path).c_str(), mode);
+    // Paths are the file system's bytes, as the boxes hold them.
+    return std::fopen(path.c_str(), mode);
 }
 
 void dropTrailingCr(std::string_view& line) {
@@ -119,6 +122,25 @@ void CheckedWriter::Close() {
     const bool failed = std::ferror(f) != 0;
     if (std::fclose(f) != 0 || failed)
         throw AppError(FileErrorMessage("Cannot write file", path_, errno ? errno : EIO));
+}
+
+void WriteColumnLines(CheckedWriter& file, const std::vector<std::string_view>& texts, int width) {
+    const size_t lineLength = static_cast<size_t>(std::clamp(width, 0, kMaxFormattedWidth)) + 2;
+    // Lines are gathered into blocks, so the file is written a block at a time.
+    std::string block;
+    block.reserve(kWriteBufferSize + lineLength);
+    for (std::string_view text : texts) {
+        const size_t at = block.size();
+        block.resize(at + lineLength);
+        const size_t n = FormatValueInto(block.data() + at, text, width, true);
+        block[at + n] = '\r';
+        block[at + n + 1] = '\n';
+        if (block.size() >= kWriteBufferSize) {
+            file.Write(block);
+            block.clear();
+        }
+    }
+    file.Write(block);
 }
 
 } // namespace tolvenka

@@ -52,6 +52,10 @@ class CheckedWriter {
     std::FILE* file_ = nullptr;
 };
 
+// Writes each text as one line of exactly `width` characters (FormatValue,
+// left-justified: blanks on the right, а to я upper-cased) followed by CR LF.
+void WriteColumnLines(CheckedWriter& file, const std::vector<std::string_view>& texts, int width);
+
 // "<what> "<path>". <platform error text>" in Windows-1251.
 std::string FileErrorMessage(std::string_view what, const std::string& path, int errorNumber);
 

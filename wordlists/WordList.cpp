@@ -2,7 +2,6 @@
 
 #include "app/AppState.h"
 #include "app/Encoding.h"
-#include "dbf/FormatValue.h"
 #include "wordlists/TextFiles.h"
 #include "wordlists/WordLst.h"
 
@@ -105,13 +104,7 @@ void buildWordList(UiHost& ui, const std::string& listPath, const WordListKind& 
         sql.Close();
 
         CheckedWriter list(listPath);
-        std::string line(static_cast<size_t>(width) + 2, ' ');
-        for (std::string_view word : sorted) {
-            const size_t n = FormatValueInto(line.data(), word, width, true);
-            line[n] = '\r';
-            line[n + 1] = '\n';
-            list.Write(std::string_view(line.data(), n + 2));
-        }
+        WriteColumnLines(list, sorted, width);
         list.Close();
     } catch (...) {
         logSummary();

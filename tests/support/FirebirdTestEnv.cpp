@@ -38,8 +38,8 @@ void initFirebirdForTests() {
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a temporary folder");
     rootDir() = pattern;
-    fs::create_directories(testTextDir());
-    fs::create_directories(testScratchDir());
+    fs::create_directories(rootDir() + "/text");
+    fs::create_directories(rootDir() + "/scratch");
     FirebirdRootConfig config;
     config.udfDirs.push_back(canonicalDir(testProgramDir()));
     config.extDirs.push_back(canonicalDir(testTextDir()));
@@ -49,8 +49,15 @@ void initFirebirdForTests() {
     std::atexit(removeRoot);
 }
 
-std::string testScratchDir() { return rootDir() + "/scratch"; }
-std::string testTextDir() { return rootDir() + "/text"; }
+std::string testScratchDir() {
+    initFirebirdForTests();
+    return rootDir() + "/scratch";
+}
+
+std::string testTextDir() {
+    initFirebirdForTests();
+    return rootDir() + "/text";
+}
 
 std::string newTestDatabasePath(const std::string& stem) {
     initFirebirdForTests();

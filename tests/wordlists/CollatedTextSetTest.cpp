@@ -68,20 +68,24 @@ TEST(CollatedTextSet, CountAndOrderFollowLaterAdditions) {
     EXPECT_EQ(sortedUtf8(set), (std::vector<std::string>{"", "Мир", "Мира"}));
 }
 
-TEST(CollatedTextSet, ManyTextsThroughTableGrowth) {
+TEST(CollatedTextSet, ManyTextsThroughTableAndStorageGrowth) {
+    // 80000 distinct byte strings of about 20 bytes: several hash table
+    // growths and more than one storage block; the upper-case variants are
+    // equal to the lower-case ones added first.
+    const std::string tail = "-" + std::string(12, 'x');
     CollatedTextSet set;
     for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i < 20000; ++i) {
-            set.Add("n" + std::to_string(i));
-            set.Add("N" + std::to_string(i));
+        for (int i = 0; i < 40000; ++i) {
+            set.Add("n" + std::to_string(i) + tail);
+            set.Add("N" + std::to_string(i) + tail);
         }
     }
-    ASSERT_EQ(set.Count(), 20000u);
+    ASSERT_EQ(set.Count(), 40000u);
     const std::vector<std::string_view> sorted = set.Sorted();
-    EXPECT_EQ(sorted[0], "n0");
-    EXPECT_EQ(sorted[1], "n1");
-    EXPECT_EQ(sorted[2], "n10");
-    EXPECT_EQ(sorted.back(), "n9999");
+    EXPECT_EQ(sorted[0], "n0" + tail);
+    EXPECT_EQ(sorted[1], "n1" + tail);
+    EXPECT_EQ(sorted[2], "n10" + tail);
+    EXPECT_EQ(sorted.back(), "n9999" + tail);
 }
 
 } // namespace
