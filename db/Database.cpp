@@ -67,6 +67,8 @@ std::string buildDpb(const std::vector<std::string>& lines) {
         {"sql_role_name", isc_dpb_sql_role_name, false},
         {"sql_dialect", isc_dpb_sql_dialect, true},
         {"lc_ctype", isc_dpb_lc_ctype, false},
+        // Switches the database's forced writes (owner or SYSDBA only).
+        {"force_write", isc_dpb_force_write, true},
     };
     std::string dpb(1, static_cast<char>(isc_dpb_version1));
     for (const std::string& line : lines) {

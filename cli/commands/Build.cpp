@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 namespace tolvenka {
 
@@ -50,6 +51,96 @@ void executeListDeclaration(CliContext& c, const std::string& file, const char* 
     c.host.values = saved;
 }
 
+// The bulk steps commit often (the word walks every 100 names); with the
+// database's forced writes on, every commit waits for the disk. A database
+// being built is switched to asynchronous writes for the run and back to
+// forced writes at its end, whatever happens, which flushes it to disk.
+void setForcedWrites(AppState& s, bool on) {
+    s.IBDatabase1.Disconnect();
+    BuildConnectParams(s);
+    s.IBDatabase1.addParam(on ? "force_write=1" : "force_write=0");
+    s.IBDatabase1.Connect();
+    s.IBDatabase1.Disconnect();
+}
+
+class AsyncWritesDuringBuild {
+public:
+    explicit AsyncWritesDuringBuild(AppState& s) : s_(s) {
+        setForcedWrites(s_, false);
+        active_ = true;
+    }
+    ~AsyncWritesDuringBuild() {
+        if (!active_)
+            return;
+        try {
+            setForcedWrites(s_, true);
+        } catch (const std::exception& e) {
+            std::cerr << "could not switch forced writes back on: " << cp1251ToUtf8(e.what())
+                      << std::endl;
+        }
+    }
+    AsyncWritesDuringBuild(const AsyncWritesDuringBuild&) = delete;
+    AsyncWritesDuringBuild& operator=(const AsyncWritesDuringBuild&) = delete;
+
+private:
+    AppState& s_;
+    bool active_ = false;
+};
+
+// Filling a table row by row is faster without its secondary indexes: they
+// are switched off for the walk and rebuilt at once afterwards, also when
+// the walk fails. Indexes that back a constraint stay as they are.
+class IndexesOffDuring {
+public:
+    IndexesOffDuring(AppState& s, const std::string& table) : s_(s) {
+        EnsureConnected(s_);
+        Statement reader(s_.IBDatabase1, &s_.trRead, qoStartTransaction | qoTrimCharFields,
+                         false);
+        reader.SetSQL("select i.RDB$INDEX_NAME from RDB$INDICES i where i.RDB$RELATION_NAME='" +
+                      table +
+                      "' and coalesce(i.RDB$INDEX_INACTIVE, 0) = 0 and not exists (select 1 "
+                      "from RDB$RELATION_CONSTRAINTS c where c.RDB$INDEX_NAME = "
+                      "i.RDB$INDEX_NAME)");
+        reader.Execute();
+        while (!reader.Eof()) {
+            names_.push_back(reader.FieldAsString(0));
+            reader.Next();
+        }
+        reader.Close();
+        for (const std::string& name : names_)
+            alter(name, "INACTIVE");
+    }
+    ~IndexesOffDuring() {
+        for (const std::string& name : names_) {
+            try {
+                alter(name, "ACTIVE");
+            } catch (const std::exception& e) {
+                std::cerr << "could not rebuild index " << cp1251ToUtf8(name) << ": "
+                          << cp1251ToUtf8(e.what()) << std::endl;
+            }
+        }
+    }
+    IndexesOffDuring(const IndexesOffDuring&) = delete;
+    IndexesOffDuring& operator=(const IndexesOffDuring&) = delete;
+
+private:
+    void alter(const std::string& name, const char* state) {
+        std::string quoted = "\"";
+        for (char c : name) {
+            quoted += c;
+            if (c == '"')
+                quoted += '"';
+        }
+        quoted += '"';
+        Statement st(s_.IBDatabase1, &s_.trWrite, qoStartTransaction | qoAutoCommit, false);
+        st.SetSQL("ALTER INDEX " + quoted + " " + state);
+        st.Execute();
+    }
+
+    AppState& s_;
+    std::vector<std::string> names_;
+};
+
 } // namespace
 
 CliCommand buildCommand() {
@@ -81,6 +172,9 @@ CliCommand buildCommand() {
                 else
                     btnCreateIBDatabaseClick(s);
             });
+            std::optional<AsyncWritesDuringBuild> asyncWrites;
+            if (!c.host.values.remote)
+                asyncWrites.emplace(s);
             step("DDL script", [&] {
                 EnsureConnected(s);
                 if (exists && RelationExists(s, "CLNAME")) {
@@ -110,11 +204,15 @@ CliCommand buildCommand() {
                 return true;
             }
             step("load-data", [&] { btnLoadDataClick(s); });
-            step("wlist", [&] { btnCreateWListClick(s); });
+            step("wlist", [&] {
+                IndexesOffDuring rebuiltAfter(s, "WLIST");
+                btnCreateWListClick(s);
+            });
             step("slist", [&] { btnCreateSListClick(s); });
             step("okato", [&] { btnOKATOClick(s); });
             step("update-data", [&] { btnUpdateDataClick(s); });
             step("stats", [&] { btnInfoClick(s); });
+            asyncWrites.reset();
             double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             std::cout << "== build finished in " << seconds << " s ==" << std::endl;
             return true;
