@@ -29,8 +29,15 @@ for scale in "${scales[@]}"; do
   echo "== scale $scale ($(du -sh "$dbf" | cut -f1) of DBF) =="
   if [ "$mode" = build ]; then
     t0=$(now)
-    "$cli" "${common[@]}" --script "$build/bin/cladr4.sql" build | grep -E "^== " | sed 's/^/  /'
+    "$cli" "${common[@]}" --script "$build/bin/cladr4.sql" build >"$work/build.log" 2>&1 || echo "  build FAILED"
     t1=$(now)
+    grep -E "^== .* done in " "$work/build.log" | sed -E 's/^== (.*) done in ([0-9.]+) s ==/\1|\2/' |
+      while IFS='|' read -r name secs; do printf "  %-12s %7.1f s\n" "$name" "$secs"; done
+    names=$(grep -m1 -oE "Обработано [0-9]+ элементов в [0-9]+ наименованиях" "$work/build.log" |
+      awk '{print $5}')
+    wsecs=$(grep -E "^== wlist done in" "$work/build.log" | sed -E 's/.* in ([0-9.]+) s.*/\1/')
+    [ -n "$names" ] && [ -n "$wsecs" ] &&
+      printf "  wlist: %d names, %.0f names/s\n" "$names" "$(echo "$names / $wsecs" | bc -l)"
     printf "  total %.1f s\n" "$(echo "$t1 - $t0" | bc)"
   else
     step() {
