@@ -248,12 +248,16 @@ void Transaction::StartTransaction() {
     check(status);
 }
 
-void Transaction::Commit() {
-    if (!IsActive())
-        return;
+void Transaction::closeCursors() {
     for (Statement* st : db_.statements())
         if (st->transaction() == this)
             st->Close();
+}
+
+void Transaction::Commit() {
+    if (!IsActive())
+        return;
+    closeCursors();
     ISC_STATUS_ARRAY status;
     isc_commit_transaction(status, &handle_);
     check(status);
@@ -263,9 +267,7 @@ void Transaction::Commit() {
 void Transaction::endQuietly() {
     if (!IsActive())
         return;
-    for (Statement* st : db_.statements())
-        if (st->transaction() == this)
-            st->Close();
+    closeCursors();
     ISC_STATUS_ARRAY status;
     isc_commit_transaction(status, &handle_);
     if (failed(status))

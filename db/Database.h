@@ -93,6 +93,8 @@ public:
     isc_tr_handle* handle() { return &handle_; }
 
 private:
+    void closeCursors();
+
     Database& db_;
     std::vector<std::string> params_;
     isc_tr_handle handle_ = 0;
@@ -147,9 +149,16 @@ public:
     bool cursorOpen() const { return cursorOpen_; }
 
 private:
+    struct ParamValue {
+        bool set = false;
+        bool isInt = false;
+        int32_t intValue = 0;
+        std::string text;
+    };
     void describe();
     void bindParams();
     void fetch();
+    void setParam(const std::string& name, const ParamValue& value);
 
     Database& db_;
     Transaction* tr_;
@@ -162,12 +171,6 @@ private:
     std::vector<std::string> paramNames_; // in order of the markers
     std::unique_ptr<struct Sqlda> out_;
     std::unique_ptr<struct Sqlda> in_;
-    struct ParamValue {
-        bool set = false;
-        bool isInt = false;
-        int32_t intValue = 0;
-        std::string text;
-    };
     std::vector<std::pair<std::string, ParamValue>> paramValues_;
 };
 

@@ -531,30 +531,26 @@ std::string Statement::FieldAsString(int index) const {
     }
 }
 
-void Statement::SetParamInteger(const std::string& name, int32_t value) {
+void Statement::setParam(const std::string& name, const ParamValue& value) {
+    // Names compare as the server stores unquoted identifiers: in upper case.
     std::string key = name;
     for (char& ch : key)
         if (ch >= 'a' && ch <= 'z')
             ch = static_cast<char>(ch - 32);
     for (auto& [n, v] : paramValues_)
         if (n == key) {
-            v = ParamValue{true, true, value, {}};
+            v = value;
             return;
         }
-    paramValues_.push_back({key, ParamValue{true, true, value, {}}});
+    paramValues_.push_back({key, value});
+}
+
+void Statement::SetParamInteger(const std::string& name, int32_t value) {
+    setParam(name, ParamValue{true, true, value, {}});
 }
 
 void Statement::SetParamString(const std::string& name, const std::string& value) {
-    std::string key = name;
-    for (char& ch : key)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 32);
-    for (auto& [n, v] : paramValues_)
-        if (n == key) {
-            v = ParamValue{true, false, 0, value};
-            return;
-        }
-    paramValues_.push_back({key, ParamValue{true, false, 0, value}});
+    setParam(name, ParamValue{true, false, 0, value});
 }
 
 } // namespace tolvenka

@@ -89,6 +89,28 @@ std::string totalsText(int64_t words, int32_t rows) {
            std::to_string(rows) + W(" наименованиях");
 }
 
+// The finishing step of a walk, run on every way out once the walk has
+// started: the totals box comes before an error's box.
+struct WalkFinish {
+    AppState& s;
+    Walkers& w;
+    const int64_t& total;
+    const int32_t& counter;
+    bool enableWListButton;
+    ~WalkFinish() {
+        try {
+            if (enableWListButton)
+                s.ui.setButtonEnabled(Button::CreateWList, true);
+            s.qEdit.Close();
+            s.qEdit.ParamCheck = false;
+            w.release();
+            s.ui.progressHide();
+            s.ui.ShowInfo(totalsText(total, counter));
+        } catch (...) {
+        }
+    }
+};
+
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 } // namespace
@@ -120,23 +142,7 @@ void btnCreateWListClick(AppState& s) {
     s.ui.setButtonEnabled(Button::CreateWList, false);
     int64_t total = 0;
     int32_t counter = 0;
-    struct Finish {
-        AppState& s;
-        Walkers& w;
-        const int64_t& total;
-        const int32_t& counter;
-        ~Finish() {
-            try {
-                s.ui.setButtonEnabled(Button::CreateWList, true);
-                s.qEdit.Close();
-                s.qEdit.ParamCheck = false;
-                w.release();
-                s.ui.progressHide();
-                s.ui.ShowInfo(totalsText(total, counter));
-            } catch (...) {
-            }
-        }
-    } finish{s, w, total, counter};
+    WalkFinish finish{s, w, total, counter, true};
 
     int32_t names = countRows(*w.reader, "SELECT COUNT(*) FROM CLNAME");
     s.ui.logLine(W("Обработка списка наименований: ") + std::to_string(names));
@@ -189,22 +195,7 @@ void btnCreateSListClick(AppState& s) {
 
     int64_t total = 0;
     int32_t counter = 0;
-    struct Finish {
-        AppState& s;
-        Walkers& w;
-        const int64_t& total;
-        const int32_t& counter;
-        ~Finish() {
-            try {
-                s.qEdit.Close();
-                s.qEdit.ParamCheck = false;
-                w.release();
-                s.ui.progressHide();
-                s.ui.ShowInfo(totalsText(total, counter));
-            } catch (...) {
-            }
-        }
-    } finish{s, w, total, counter};
+    WalkFinish finish{s, w, total, counter, false};
 
     int32_t rows = countRows(*w.reader, "SELECT COUNT(*) FROM CLABBR");
     s.ui.logLine(W("Обработка списка сокращений : ") + std::to_string(rows));
