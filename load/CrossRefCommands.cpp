@@ -133,7 +133,12 @@ void btnCreateWListClick(AppState& s) {
         s.ui.logLine(W("Загружен файл WORDS.TXT"));
     }
 
+    // Counted in the write transaction, which also sees the rows a previous
+    // walk left pending there: counted in the read transaction they would be
+    // missed, and the walk would insert every row a second time.
+    w.reader->setTransaction(&s.trWrite);
     int32_t existing = countRows(*w.reader, "SELECT COUNT(*) FROM WLIST");
+    w.reader->setTransaction(&s.trRead);
     if (existing >= 1) {
         s.ui.logLine(W("Список перекрестных ссылок не пуст: ") + std::to_string(existing));
         return;

@@ -174,6 +174,9 @@ CREATE TABLE CLABBR (
   CODSOCR  VARCHAR(3)
 );
 CREATE INDEX IX_CLABBR_IDS ON CLABBR (IDS);
+/* A row is kept once, so that loading the same abbreviation file again is
+   refused instead of doubling the table. */
+CREATE UNIQUE INDEX UX_CLABBR ON CLABBR (IDS, SOCR, FULLNAME);
 
 SET TERM ^ ;
 CREATE TRIGGER CLABBR_BIU FOR CLABBR ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS
