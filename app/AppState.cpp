@@ -24,7 +24,9 @@ std::string withFullStop(const std::string& message) {
     return message;
 }
 
-std::string busyMessage() { return W("Дождитесь окончания выполняемой команды"); }
+std::string busyMessage() {
+    return W("Дождитесь окончания выполняемой команды");
+}
 
 bool runCommand(AppState& state, const std::function<void()>& command) {
     if (state.busy) {

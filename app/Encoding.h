@@ -11,6 +11,8 @@ std::string cp1251ToUtf8(std::string_view text);
 std::string utf8ToCp1251(std::string_view text);
 
 // A UTF-8 source literal as Windows-1251 bytes: W("Все").
-inline std::string W(std::string_view utf8) { return utf8ToCp1251(utf8); }
+inline std::string W(std::string_view utf8) {
+    return utf8ToCp1251(utf8);
+}
 
 } // namespace tolvenka

@@ -7,14 +7,14 @@ namespace tolvenka {
 
 // An error that ends a command and is shown in the standard error box.
 class AppError : public std::runtime_error {
-public:
+  public:
     explicit AppError(const std::string& message) : std::runtime_error(message) {}
 };
 
 // Ends a command without any message (for instance a table whose header or
 // record length is 0).
 class SilentAbort : public std::exception {
-public:
+  public:
     const char* what() const noexcept override { return "silent abort"; }
 };
 

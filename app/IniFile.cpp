@@ -82,8 +82,7 @@ bool keyLine(const std::string& line, std::string& key, std::string& value) {
 
 } // namespace
 
-std::optional<std::string> IniFile::read(const std::string& section,
-                                         const std::string& key) const {
+std::optional<std::string> IniFile::read(const std::string& section, const std::string& key) const {
     std::vector<std::string> lines;
     if (!readLines(path_, lines))
         return std::nullopt;
@@ -113,8 +112,7 @@ std::string IniFile::read(const std::string& section, const std::string& key,
     return v ? *v : fallback;
 }
 
-void IniFile::write(const std::string& section, const std::string& key,
-                    const std::string& value) {
+void IniFile::write(const std::string& section, const std::string& key, const std::string& value) {
     std::vector<std::string> lines;
     readLines(path_, lines);
     int sectionStart = -1;

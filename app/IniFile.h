@@ -8,7 +8,7 @@
 namespace tolvenka {
 
 class IniFile {
-public:
+  public:
     explicit IniFile(std::string path) : path_(std::move(path)) {}
     const std::string& path() const { return path_; }
 
@@ -23,7 +23,7 @@ public:
     // Throws AppError "Unable to write to <path>" when the file cannot be written.
     void write(const std::string& section, const std::string& key, const std::string& value);
 
-private:
+  private:
     std::string path_;
 };
 

@@ -11,7 +11,9 @@ namespace {
 const char* const kSection = "Init";
 }
 
-std::string settingsPath(const std::string& programDir) { return programDir + "tolvenka.ini"; }
+std::string settingsPath(const std::string& programDir) {
+    return programDir + "tolvenka.ini";
+}
 
 Boxes defaultBoxes(const std::string& programDir) {
     Boxes b;

@@ -49,7 +49,7 @@ struct Boxes {
 };
 
 class UiHost {
-public:
+  public:
     virtual ~UiHost() = default;
 
     // Current values of the boxes.

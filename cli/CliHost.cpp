@@ -28,7 +28,9 @@ void CliHost::printLines(const std::string& text) {
     std::cout.flush();
 }
 
-void CliHost::ShowInfo(const std::string& text) { printLines(text); }
+void CliHost::ShowInfo(const std::string& text) {
+    printLines(text);
+}
 
 void CliHost::logLine(const std::string& line) {
     if (!memo_.empty())
@@ -45,8 +47,8 @@ bool CliHost::Confirm(const std::string& text) {
         return *answer;
     }
     if (!isatty(STDIN_FILENO)) {
-        std::cerr << question
-                  << " -> No (standard input is not a terminal; use --yes or --no)" << std::endl;
+        std::cerr << question << " -> No (standard input is not a terminal; use --yes or --no)"
+                  << std::endl;
         return false;
     }
     std::cerr << question << " [y/N] " << std::flush;
@@ -64,8 +66,7 @@ void CliHost::showError(const std::string& text) {
 void CliHost::showConnectError(const std::string& text) {
     clearProgress();
     failureReported = true;
-    std::cerr << cp1251ToUtf8(W("Ошибка подключения")) << ": " << cp1251ToUtf8(text)
-              << std::endl;
+    std::cerr << cp1251ToUtf8(W("Ошибка подключения")) << ": " << cp1251ToUtf8(text) << std::endl;
 }
 
 void CliHost::setRecCount(const std::string& text) {

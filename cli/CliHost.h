@@ -11,7 +11,7 @@
 namespace tolvenka {
 
 class CliHost : public UiHost {
-public:
+  public:
     Boxes values;
     std::optional<bool> answer; // --yes / --no
     bool progressOnTerminal = false;
@@ -30,9 +30,7 @@ public:
     std::string memoText() const override { return memo_; }
     void setMemoText(const std::string& text) override { memo_ = text; }
 
-    void setStatementItems(const std::vector<std::string>& items) override {
-        items_ = items;
-    }
+    void setStatementItems(const std::vector<std::string>& items) override { items_ = items; }
     int statementItemCount() const override { return static_cast<int>(items_.size()); }
     bool statementItemChecked(int) const override { return true; }
     int currentStatementItem() const override { return items_.empty() ? -1 : 0; }
@@ -48,7 +46,7 @@ public:
     void setBusyCursor(bool) override {}
     void PumpMessages() override {}
 
-private:
+  private:
     void printLines(const std::string& text);
     void drawProgress();
     void clearProgress();

@@ -23,7 +23,9 @@ void check(const ISC_STATUS* status) {
         throw DbError::fromStatus(status);
 }
 
-bool failed(const ISC_STATUS* status) { return status[0] == 1 && status[1] != 0; }
+bool failed(const ISC_STATUS* status) {
+    return status[0] == 1 && status[1] != 0;
+}
 
 // Firebird's start-multiple entry: the connection, the block's length, the block.
 struct TransactionEntry {
@@ -90,8 +92,7 @@ std::string buildDpb(const std::vector<std::string>& lines) {
             // One length byte: a longer value would be written with a
             // wrapped length and misread by the server.
             if (value.size() > 255)
-                throw DbError("Connection parameter \"" + name +
-                              "\" is longer than 255 bytes.");
+                throw DbError("Connection parameter \"" + name + "\" is longer than 255 bytes.");
             dpb += static_cast<char>(value.size());
             dpb += value;
         }
@@ -189,9 +190,9 @@ void Database::Disconnect() {
     if (failed(status)) {
         // A connection the server has already dropped is simply forgotten.
         long code = status[1];
-        if (code == isc_network_error || code == isc_net_read_err ||
-            code == isc_net_write_err || code == isc_conn_lost || code == isc_bad_db_handle ||
-            code == isc_att_shutdown || code == isc_shutdown) {
+        if (code == isc_network_error || code == isc_net_read_err || code == isc_net_write_err ||
+            code == isc_conn_lost || code == isc_bad_db_handle || code == isc_att_shutdown ||
+            code == isc_shutdown) {
             handle_ = 0;
             return;
         }
@@ -212,15 +213,18 @@ void Database::CreateDatabase(const std::string& statement) {
     handle_ = handle;
 }
 
-void Database::attach(Transaction* tr) { transactions_.push_back(tr); }
+void Database::attach(Transaction* tr) {
+    transactions_.push_back(tr);
+}
 void Database::detach(Transaction* tr) {
     transactions_.erase(std::remove(transactions_.begin(), transactions_.end(), tr),
                         transactions_.end());
 }
-void Database::attach(Statement* st) { statements_.push_back(st); }
+void Database::attach(Statement* st) {
+    statements_.push_back(st);
+}
 void Database::detach(Statement* st) {
-    statements_.erase(std::remove(statements_.begin(), statements_.end(), st),
-                      statements_.end());
+    statements_.erase(std::remove(statements_.begin(), statements_.end(), st), statements_.end());
 }
 
 // ---------------------------------------------------------------------------

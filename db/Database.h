@@ -15,14 +15,14 @@ namespace tolvenka {
 // the SQLCODE and the message is the SQLCODE text followed by the status
 // vector's messages, each ending in a full stop and CR LF.
 class DbError : public std::runtime_error {
-public:
+  public:
     DbError(const std::string& message, int code = 0) : std::runtime_error(message), code_(code) {}
     int code() const { return code_; }
 
     // Builds the error from a status vector.
     static DbError fromStatus(const ISC_STATUS* status);
 
-private:
+  private:
     int code_;
 };
 
@@ -36,7 +36,7 @@ std::string buildDpb(const std::vector<std::string>& lines);
 std::string buildTpb(const std::vector<std::string>& lines);
 
 class Database {
-public:
+  public:
     Database();
     ~Database();
     Database(const Database&) = delete;
@@ -67,7 +67,7 @@ public:
     const std::vector<Transaction*>& transactions() const { return transactions_; }
     const std::vector<Statement*>& statements() const { return statements_; }
 
-private:
+  private:
     isc_db_handle handle_ = 0;
     std::string name_;
     std::vector<std::string> params_;
@@ -76,7 +76,7 @@ private:
 };
 
 class Transaction {
-public:
+  public:
     Transaction(Database& db, std::vector<std::string> trParams);
     ~Transaction();
     Transaction(const Transaction&) = delete;
@@ -92,7 +92,7 @@ public:
     Database& database() { return db_; }
     isc_tr_handle* handle() { return &handle_; }
 
-private:
+  private:
     void closeCursors();
 
     Database& db_;
@@ -107,7 +107,7 @@ enum StatementOption : unsigned {
 };
 
 class Statement {
-public:
+  public:
     // A statement object of the database, bound to a transaction. A statement
     // created by a command starts with ParamCheck on and no options.
     Statement(Database& db, Transaction* tr, unsigned options = 0, bool paramCheck = true);
@@ -148,7 +148,7 @@ public:
     }
     bool cursorOpen() const { return cursorOpen_; }
 
-private:
+  private:
     struct ParamValue {
         bool set = false;
         bool isInt = false;

@@ -103,8 +103,8 @@ void writeFirebirdRoot(const std::string& rootDir, const FirebirdRootConfig& con
     std::string udf = joinRestrict(config.udfDirs);
     std::string ext = joinRestrict(config.extDirs);
     conf += udf.empty() ? "UdfAccess = None\n" : "UdfAccess = Restrict " + udf + "\n";
-    conf += ext.empty() ? "ExternalFileAccess = None\n"
-                        : "ExternalFileAccess = Restrict " + ext + "\n";
+    conf +=
+        ext.empty() ? "ExternalFileAccess = None\n" : "ExternalFileAccess = Restrict " + ext + "\n";
     conf += "SecurityDatabase = " + canonicalDir(rootDir) + "/security3.fdb\n";
     if (config.remotePort > 0) {
         conf += "RemoteServicePort = " + std::to_string(config.remotePort) + "\n";

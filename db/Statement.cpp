@@ -13,7 +13,9 @@ namespace {
 
 const char* const kDbNotOpen = "Cannot perform operation -- DB is not open.";
 
-bool failed(const ISC_STATUS* status) { return status[0] == 1 && status[1] != 0; }
+bool failed(const ISC_STATUS* status) {
+    return status[0] == 1 && status[1] != 0;
+}
 
 void check(const ISC_STATUS* status) {
     if (failed(status))
@@ -55,8 +57,8 @@ std::vector<std::string> splitLines(const std::string& text) {
 }
 
 bool isNameChar(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '$' || c >= 128;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$' || c >= 128;
 }
 
 } // namespace
@@ -148,7 +150,9 @@ void Statement::setTransaction(Transaction* tr) {
     tr_ = tr;
 }
 
-void Statement::SetSQL(const std::string& text) { SetSQL(splitLines(text)); }
+void Statement::SetSQL(const std::string& text) {
+    SetSQL(splitLines(text));
+}
 
 void Statement::SetSQL(const std::vector<std::string>& lines) {
     if (cursorOpen_)
@@ -373,7 +377,9 @@ const XSQLVAR& columnVar(const XSQLDA* da, int index) {
     return da->sqlvar[index];
 }
 
-bool isNull(const XSQLVAR& var) { return (var.sqltype & 1) && var.sqlind && *var.sqlind < 0; }
+bool isNull(const XSQLVAR& var) {
+    return (var.sqltype & 1) && var.sqlind && *var.sqlind < 0;
+}
 
 std::string textOf(const XSQLVAR& var, bool trim) {
     std::string s;
@@ -506,21 +512,21 @@ std::string Statement::FieldAsString(int index) const {
     case SQL_BOOLEAN:
         return var.sqldata[0] ? "True" : "False";
     case SQL_TYPE_DATE: {
-        struct tm t{};
+        struct tm t {};
         isc_decode_sql_date(reinterpret_cast<ISC_DATE*>(var.sqldata), &t);
         char buf[32];
         std::strftime(buf, sizeof buf, "%Y-%m-%d", &t);
         return buf;
     }
     case SQL_TYPE_TIME: {
-        struct tm t{};
+        struct tm t {};
         isc_decode_sql_time(reinterpret_cast<ISC_TIME*>(var.sqldata), &t);
         char buf[32];
         std::strftime(buf, sizeof buf, "%H:%M:%S", &t);
         return buf;
     }
     case SQL_TIMESTAMP: {
-        struct tm t{};
+        struct tm t {};
         isc_decode_timestamp(reinterpret_cast<ISC_TIMESTAMP*>(var.sqldata), &t);
         char buf[48];
         std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &t);

@@ -14,7 +14,9 @@ namespace {
 
 const char* const kOperator = "OPER";
 
-bool failed(const ISC_STATUS* status) { return status[0] == 1 && status[1] != 0; }
+bool failed(const ISC_STATUS* status) {
+    return status[0] == 1 && status[1] != 0;
+}
 
 void check(const ISC_STATUS* status) {
     if (failed(status))
@@ -51,7 +53,7 @@ struct UserRecord {
 };
 
 class ReplyReader {
-public:
+  public:
     ReplyReader(const char* data, size_t size) : p_(data), end_(data + size) {}
     bool atEnd() const { return p_ >= end_; }
     unsigned char peek() const {
@@ -93,7 +95,7 @@ public:
             throw std::runtime_error("unexpected reply of the service manager");
     }
 
-private:
+  private:
     void need(size_t n) const {
         if (static_cast<size_t>(end_ - p_) < n)
             throw std::runtime_error("truncated reply of the service manager");
@@ -172,11 +174,11 @@ void ensureLocalSecurityDatabase(const std::string& adminUser, const std::string
 }
 
 class ServiceAttachment {
-public:
+  public:
     ServiceAttachment(const std::string& name, const std::string& spb) {
         ISC_STATUS_ARRAY status;
-        isc_service_attach(status, 0, name.c_str(), &handle_, static_cast<unsigned short>(spb.size()),
-                           spb.data());
+        isc_service_attach(status, 0, name.c_str(), &handle_,
+                           static_cast<unsigned short>(spb.size()), spb.data());
         check(status);
     }
     ~ServiceAttachment() { detach(); }
@@ -189,7 +191,7 @@ public:
     }
     isc_svc_handle* handle() { return &handle_; }
 
-private:
+  private:
     isc_svc_handle handle_ = 0;
 };
 
@@ -220,8 +222,8 @@ void btnAddUserClick(AppState& s) {
         ISC_STATUS_ARRAY status;
         std::string display(1, static_cast<char>(isc_action_svc_display_user));
         addText2(display, isc_spb_sec_username, kOperator);
-        isc_service_start(status, svc.handle(), nullptr, static_cast<unsigned short>(display.size()),
-                          display.data());
+        isc_service_start(status, svc.handle(), nullptr,
+                          static_cast<unsigned short>(display.size()), display.data());
         check(status);
         char item = isc_info_svc_get_users;
         std::string reply(32000, '\0');

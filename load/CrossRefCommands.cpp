@@ -48,7 +48,7 @@ std::string trimmed(const std::string& text) {
 // is answered from memory: the dictionary does not change during a walk, so
 // the answer is the one the server gave the first time.
 class WordLookup {
-public:
+  public:
     explicit WordLookup(Statement& st) : st_(st) {
         st_.SetSQL("SELECT IDW FROM CLWORDS WHERE WRD=:WRD");
         st_.Prepare();
@@ -65,7 +65,7 @@ public:
         return idw;
     }
 
-private:
+  private:
     Statement& st_;
     std::unordered_map<std::string, int32_t> known_;
 };
@@ -85,8 +85,8 @@ void periodicStep(AppState& s, int32_t counter) {
 }
 
 std::string totalsText(int64_t words, int32_t rows) {
-    return W("Обработано ") + std::to_string(words) + W(" элементов в ") +
-           std::to_string(rows) + W(" наименованиях");
+    return W("Обработано ") + std::to_string(words) + W(" элементов в ") + std::to_string(rows) +
+           W(" наименованиях");
 }
 
 // The finishing step of a walk, run on every way out once the walk has
@@ -111,7 +111,9 @@ struct WalkFinish {
     }
 };
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 } // namespace
 

@@ -140,8 +140,8 @@ void btnOKATOClick(AppState& s) {
     // Released before the finishing step's log line, as the command's own.
     auto reader = std::make_unique<Statement>(s.IBDatabase1, &s.trRead,
                                               qoStartTransaction | qoTrimCharFields);
-    auto writer = std::make_unique<Statement>(
-        s.IBDatabase1, &s.trWrite, qoStartTransaction | qoAutoCommit | qoTrimCharFields);
+    auto writer = std::make_unique<Statement>(s.IBDatabase1, &s.trWrite,
+                                              qoStartTransaction | qoAutoCommit | qoTrimCharFields);
 
     int32_t count = -1;
     try {

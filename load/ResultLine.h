@@ -13,13 +13,13 @@ std::string procedureResultLine(const Statement& st);
 
 // Restores a button and the cursor on every way out of a command.
 class BusyButton {
-public:
+  public:
     BusyButton(UiHost& ui, Button button, bool cursor);
     BusyButton(const BusyButton&) = delete;
     BusyButton& operator=(const BusyButton&) = delete;
     ~BusyButton();
 
-private:
+  private:
     UiHost& ui_;
     Button button_;
     bool cursor_;

@@ -5,7 +5,8 @@
 namespace tolvenka {
 
 CliCommand abbrWordsCommand() {
-    return {"abbr-words", "write WSOCR.TXT and WSOCR.SQL (\"Список сокр. слов\")", [](CliContext& c) {
+    return {"abbr-words", "write WSOCR.TXT and WSOCR.SQL (\"Список сокр. слов\")",
+            [](CliContext& c) {
                 btnWordListClick(c.state);
                 return true;
             }};

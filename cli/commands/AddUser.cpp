@@ -5,7 +5,8 @@
 namespace tolvenka {
 
 CliCommand addUserCommand() {
-    return {"add-user", "register the account OPER on the server (\"Пользователь\")", [](CliContext& c) {
+    return {"add-user", "register the account OPER on the server (\"Пользователь\")",
+            [](CliContext& c) {
                 btnAddUserClick(c.state);
                 return true;
             }};

@@ -64,7 +64,7 @@ void setForcedWrites(AppState& s, bool on) {
 }
 
 class AsyncWritesDuringBuild {
-public:
+  public:
     explicit AsyncWritesDuringBuild(AppState& s) : s_(s) {
         setForcedWrites(s_, false);
         active_ = true;
@@ -82,7 +82,7 @@ public:
     AsyncWritesDuringBuild(const AsyncWritesDuringBuild&) = delete;
     AsyncWritesDuringBuild& operator=(const AsyncWritesDuringBuild&) = delete;
 
-private:
+  private:
     AppState& s_;
     bool active_ = false;
 };
@@ -91,11 +91,10 @@ private:
 // are switched off for the walk and rebuilt at once afterwards, also when
 // the walk fails. Indexes that back a constraint stay as they are.
 class IndexesOffDuring {
-public:
+  public:
     IndexesOffDuring(AppState& s, const std::string& table) : s_(s) {
         EnsureConnected(s_);
-        Statement reader(s_.IBDatabase1, &s_.trRead, qoStartTransaction | qoTrimCharFields,
-                         false);
+        Statement reader(s_.IBDatabase1, &s_.trRead, qoStartTransaction | qoTrimCharFields, false);
         reader.SetSQL("select i.RDB$INDEX_NAME from RDB$INDICES i where i.RDB$RELATION_NAME='" +
                       table +
                       "' and coalesce(i.RDB$INDEX_INACTIVE, 0) = 0 and not exists (select 1 "
@@ -123,7 +122,7 @@ public:
     IndexesOffDuring(const IndexesOffDuring&) = delete;
     IndexesOffDuring& operator=(const IndexesOffDuring&) = delete;
 
-private:
+  private:
     void alter(const std::string& name, const char* state) {
         std::string quoted = "\"";
         for (char c : name) {
@@ -158,7 +157,8 @@ CliCommand buildCommand() {
             const int total = 14;
             auto step = [&](const std::string& name, const std::function<void()>& body) {
                 ++number;
-                std::cout << "== build " << number << "/" << total << ": " << name << " ==" << std::endl;
+                std::cout << "== build " << number << "/" << total << ": " << name
+                          << " ==" << std::endl;
                 Clock::time_point t0 = Clock::now();
                 body();
                 double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -192,7 +192,8 @@ CliCommand buildCommand() {
 
             if (c.host.values.remote) {
                 const std::string dir = c.host.values.extPath;
-                std::cout << "\nThe database is on the server " << cp1251ToUtf8(c.host.values.serverName)
+                std::cout << "\nThe database is on the server "
+                          << cp1251ToUtf8(c.host.values.serverName)
                           << ": copy SOCRBASE.TXT, KLADR.TXT, STREET.TXT, DOMA.TXT, NAMES.TXT,\n"
                              "WORDS.TXT and WSOCR.TXT from "
                           << dir

@@ -5,7 +5,8 @@
 namespace tolvenka {
 
 CliCommand execAllCommand() {
-    return {"exec-all", "load --script and execute every statement (\"Загрузить SQL\", \"Execute All\")",
+    return {"exec-all",
+            "load --script and execute every statement (\"Загрузить SQL\", \"Execute All\")",
             [](CliContext& c) {
                 btnLoadSQLClick(c.state);
                 btnExecuteAllClick(c.state);

@@ -5,7 +5,8 @@
 namespace tolvenka {
 
 CliCommand exportCommand() {
-    return {"export", "export the DBF tables to text files (\"Выгрузка из DBF\")", [](CliContext& c) {
+    return {"export", "export the DBF tables to text files (\"Выгрузка из DBF\")",
+            [](CliContext& c) {
                 btnCopyTextClick(c.state);
                 return true;
             }};

@@ -5,7 +5,8 @@
 namespace tolvenka {
 
 CliCommand loadDataCommand() {
-    return {"load-data", "fill the tables from the external tables (\"Загрузить данные\")", [](CliContext& c) {
+    return {"load-data", "fill the tables from the external tables (\"Загрузить данные\")",
+            [](CliContext& c) {
                 btnLoadDataClick(c.state);
                 return true;
             }};

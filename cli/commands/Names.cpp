@@ -5,7 +5,8 @@
 namespace tolvenka {
 
 CliCommand namesCommand() {
-    return {"names", "write NAMES.TXT, WORDS.TXT and WORDS.SQL (\"Список наим. и слов\")", [](CliContext& c) {
+    return {"names", "write NAMES.TXT, WORDS.TXT and WORDS.SQL (\"Список наим. и слов\")",
+            [](CliContext& c) {
                 btnNameListClick(c.state);
                 return true;
             }};

@@ -5,7 +5,8 @@
 namespace tolvenka {
 
 CliCommand statsCommand() {
-    return {"stats", "append the schema version and row counts (\"Статистика\")", [](CliContext& c) {
+    return {"stats", "append the schema version and row counts (\"Статистика\")",
+            [](CliContext& c) {
                 btnInfoClick(c.state);
                 return true;
             }};

@@ -22,8 +22,8 @@ struct Result {
 // Runs the program in dir with standard input from /dev/null; stderr is
 // kept apart in dir/err.
 Result runCli(const fs::path& dir, const std::string& args) {
-    std::string command = "cd '" + dir.string() + "' && '" TOLVENKA_CLI "' " + args +
-                          " </dev/null 2>err";
+    std::string command =
+        "cd '" + dir.string() + "' && '" TOLVENKA_CLI "' " + args + " </dev/null 2>err";
     FILE* p = popen(command.c_str(), "r");
     Result r{-1, {}};
     std::array<char, 4096> buf;

@@ -36,9 +36,13 @@ TEST(ConnectParams, LinesAndNameFromTheBoxes) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {false, "", "/d/A.FDB",
+        {false,
+         "",
+         "/d/A.FDB",
          {"user_name=SYSDBA", "password=pw", "sql_dialect=3", "lc_ctype=WIN1251"}},
-        {true, "ADMIN", "srv:/d/A.FDB",
+        {true,
+         "ADMIN",
+         "srv:/d/A.FDB",
          {"user_name=SYSDBA", "password=pw", "sql_role_name=ADMIN", "sql_dialect=3",
           "lc_ctype=WIN1251"}},
     };
@@ -57,7 +61,7 @@ TEST(ConnectParams, LinesAndNameFromTheBoxes) {
 
 TEST(CreateDatabase, StatementText) {
     EXPECT_EQ(creationStatement("/d/A.FDB", {"USER 'SYSDBA'", "PASSWORD 'x'", "PAGE_SIZE 4096",
-                                              "DEFAULT CHARACTER SET WIN1251"}),
+                                             "DEFAULT CHARACTER SET WIN1251"}),
               "CREATE DATABASE '/d/A.FDB' USER 'SYSDBA'\r\nPASSWORD 'x'\r\nPAGE_SIZE "
               "4096\r\nDEFAULT CHARACTER SET WIN1251\r\n");
     EXPECT_EQ(creationStatement("/d/O'Brien.FDB", {}), "CREATE DATABASE '/d/O''Brien.FDB' ");
@@ -71,9 +75,10 @@ TEST(CreateDatabase, CreatesAndStaysConnected) {
     EXPECT_EQ(s.host.infos.back(), "Database " + path + " is created");
     EXPECT_TRUE(s.state.IBDatabase1.IsConnected());
     EXPECT_FALSE(s.host.indicator);
-    EXPECT_EQ(s.state.IBDatabase1.params(),
-              (std::vector<std::string>{"USER 'SYSDBA'", "PASSWORD '" TOLVENKA_ADMIN_PASSWORD_INITIAL "'",
-                                        "DEFAULT CHARACTER SET WIN1251"}));
+    EXPECT_EQ(
+        s.state.IBDatabase1.params(),
+        (std::vector<std::string>{"USER 'SYSDBA'", "PASSWORD '" TOLVENKA_ADMIN_PASSWORD_INITIAL "'",
+                                  "DEFAULT CHARACTER SET WIN1251"}));
     // The next command uses the creation's attachment.
     EXPECT_FALSE(RelationExists(s.state, "SLIST"));
     s.state.qCLADR.SetSQL("create table SLIST (N integer)");
@@ -179,9 +184,7 @@ TEST(StandardErrorBox, FullStopRule) {
 TEST(Busy, SecondCommandDuringPumpIsRefused) {
     Session s;
     bool innerRan = false;
-    s.host.onPump = [&] {
-        EXPECT_FALSE(runCommand(s.state, [&] { innerRan = true; }));
-    };
+    s.host.onPump = [&] { EXPECT_FALSE(runCommand(s.state, [&] { innerRan = true; })); };
     ASSERT_TRUE(runCommand(s.state, [&] { s.host.PumpMessages(); }));
     EXPECT_FALSE(innerRan);
     EXPECT_EQ(s.host.infos, std::vector<std::string>{busyMessage()});

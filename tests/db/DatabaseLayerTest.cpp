@@ -9,10 +9,8 @@ using namespace tolvenka;
 
 namespace {
 
-const std::vector<std::string> kWriteParams = {"write", "nowait", "rec_version",
-                                               "read_committed"};
-const std::vector<std::string> kReadParams = {"read", "nowait", "rec_version",
-                                              "read_committed"};
+const std::vector<std::string> kWriteParams = {"write", "nowait", "rec_version", "read_committed"};
+const std::vector<std::string> kReadParams = {"read", "nowait", "rec_version", "read_committed"};
 
 // A fresh database with the connection lines the window uses.
 struct Fixture {
@@ -62,12 +60,17 @@ TEST(Dpb, BytesOfTypicalAndRolelessConnection) {
         {{"user_name=SYSDBA", "password=trelbovix", "sql_role_name=ADM", "sql_dialect=3",
           "lc_ctype=WIN1251"},
          head + std::string("\x1c\x06SYSDBA", 8) + std::string("\x1d\x09trelbovix", 11) +
-             std::string("\x3c\x03" "ADM", 5) + std::string("\x3f\x01\x03", 3) +
-             std::string("\x30\x07WIN1251", 9)},
+             std::string("\x3c\x03"
+                         "ADM",
+                         5) +
+             std::string("\x3f\x01\x03", 3) + std::string("\x30\x07WIN1251", 9)},
         {{"user_name=SYSDBA", "password=", "sql_dialect=1", "lc_ctype=WIN1251"},
          head + std::string("\x1c\x06SYSDBA", 8) + std::string("\x1d\x00", 2) +
              std::string("\x3f\x01\x01", 3) + std::string("\x30\x07WIN1251", 9)},
-        {{"password=a=b"}, head + std::string("\x1d\x03" "a=b", 5)},
+        {{"password=a=b"},
+         head + std::string("\x1d\x03"
+                            "a=b",
+                            5)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(buildDpb(c.lines), c.expected);
@@ -89,7 +92,8 @@ TEST(ParamMarkers, NamesOutsideQuotesBecomeQuestionMarks) {
         std::vector<std::string> names;
     };
     const Case cases[] = {
-        {"INSERT INTO T VALUES (:IDN, :pos, :IDN)", "INSERT INTO T VALUES (?, ?, ?)",
+        {"INSERT INTO T VALUES (:IDN, :pos, :IDN)",
+         "INSERT INTO T VALUES (?, ?, ?)",
          {"IDN", "POS", "IDN"}},
         {"select ':A', \":B\" from t where x=:C", "select ':A', \":B\" from t where x=?", {"C"}},
         {"select 1 from t", "select 1 from t", {}},
@@ -125,8 +129,8 @@ TEST(Statement, FiveAutoCommittedStatementsWhereTheThirdFails) {
     f.exec("create table T (N integer)");
     Statement q(f.db, &f.trWrite, qoStartTransaction | qoAutoCommit | qoTrimCharFields, false);
     const char* statements[] = {"insert into T values (1)", "insert into T values (2)",
-                                "insert into NO_SUCH_TABLE values (3)",
-                                "insert into T values (4)", "insert into T values (5)"};
+                                "insert into NO_SUCH_TABLE values (3)", "insert into T values (4)",
+                                "insert into T values (5)"};
     int failures = 0;
     for (const char* sql : statements) {
         q.Close();

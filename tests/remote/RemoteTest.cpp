@@ -22,15 +22,15 @@ std::string env(const char* name) {
 }
 
 class Remote : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         server = env("TOLVENKA_TEST_SERVER");
         if (server.empty())
             GTEST_SKIP() << "no test server (run through scripts/with-firebird-server.sh)";
         initFirebirdForTests();
         static int n = 0;
-        host.values = testBoxes(env("TOLVENKA_TEST_SERVER_DB") + "/remote-" + std::to_string(++n) +
-                                ".fdb");
+        host.values =
+            testBoxes(env("TOLVENKA_TEST_SERVER_DB") + "/remote-" + std::to_string(++n) + ".fdb");
         host.values.remote = true;
         host.values.serverName = server;
         host.values.password = env("TOLVENKA_TEST_SERVER_PASSWORD");

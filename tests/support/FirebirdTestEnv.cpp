@@ -29,7 +29,9 @@ void removeRoot() {
 
 } // namespace
 
-std::string testProgramDir() { return std::string(TOLVENKA_BINARY_DIR) + "/bin/"; }
+std::string testProgramDir() {
+    return std::string(TOLVENKA_BINARY_DIR) + "/bin/";
+}
 
 void initFirebirdForTests() {
     if (!rootDir().empty())

@@ -11,15 +11,15 @@
 namespace tolvenka {
 
 class TestHost : public UiHost {
-public:
+  public:
     Boxes values;
-    std::deque<bool> answers;          // next Confirm answers
+    std::deque<bool> answers;           // next Confirm answers
     std::vector<std::string> infos;     // ShowInfo texts
     std::vector<std::string> questions; // Confirm texts
     std::vector<std::string> errors;    // standard error box texts
     std::vector<std::string> connectErrors;
-    std::vector<std::string> log;       // Memo1 lines, as appended
-    std::vector<std::string> items;     // chkListSQL
+    std::vector<std::string> log;   // Memo1 lines, as appended
+    std::vector<std::string> items; // chkListSQL
     std::vector<bool> checked;
     int current = -1;
     std::string recCount = "<-->", count = "<-->";
