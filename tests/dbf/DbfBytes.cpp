@@ -24,79 +24,81 @@ bool isFoxPro(uint8_t version) {
     return low == 2 || low == 5 || (low != 3 && low != 4 && (version & 0xFE) == 0x30);
 }
 
-int headerPartOf(const TableSpec& spec) {
-    return spec.dBase7 ? 68 : 32;
+int headerPartOf(const TableSpec& layout) {
+    return layout.dBase7 ? 68 : 32;
 }
-int descriptorSizeOf(const TableSpec& spec) {
-    return spec.dBase7 ? 48 : 32;
+int descriptorSizeOf(const TableSpec& layout) {
+    return layout.dBase7 ? 48 : 32;
 }
 
 } // namespace
 
-int RawLengthOf(const TableSpec& spec, const FieldSpec& field) {
-    if (isFoxPro(spec.version) && field.type == 'C')
+int RawLengthOf(const TableSpec& layout, const FieldSpec& field) {
+    if (isFoxPro(layout.version) && field.type == 'C')
         return field.length + 256 * field.decimals;
     return field.length;
 }
 
-int RecordLengthOf(const TableSpec& spec) {
+int RecordLengthOf(const TableSpec& layout) {
     int length = 1;
-    for (const FieldSpec& f : spec.fields)
-        length += RawLengthOf(spec, f);
+    for (const FieldSpec& f : layout.fields)
+        length += RawLengthOf(layout, f);
     return length;
 }
 
-std::string BuildDbf(const TableSpec& spec) {
-    const int part = headerPartOf(spec);
-    const int descSize = descriptorSizeOf(spec);
+std::string BuildDbf(const TableSpec& layout) {
+    const int part = headerPartOf(layout);
+    const int descSize = descriptorSizeOf(layout);
     std::string header(static_cast<size_t>(part), '\0');
-    header[0] = static_cast<char>(spec.version);
+    header[0] = static_cast<char>(layout.version);
     header[1] = 124;
     header[2] = 5;
     header[3] = 1;
-    header[29] = static_cast<char>(spec.languageDriver);
-    if (spec.dBase7)
-        header.replace(32, std::min<size_t>(spec.driverName.size(), 32), spec.driverName, 0, 32);
-    for (const FieldSpec& f : spec.fields) {
+    header[29] = static_cast<char>(layout.languageDriver);
+    if (layout.dBase7)
+        header.replace(32, std::min<size_t>(layout.driverName.size(), 32), layout.driverName, 0,
+                       32);
+    for (const FieldSpec& f : layout.fields) {
         std::string d(static_cast<size_t>(descSize), '\0');
-        const size_t nameSize = spec.dBase7 ? 32 : 11;
+        const size_t nameSize = layout.dBase7 ? 32 : 11;
         d.replace(0, std::min(f.name.size(), nameSize), f.name, 0, nameSize);
-        const size_t typeAt = spec.dBase7 ? 32 : 11;
+        const size_t typeAt = layout.dBase7 ? 32 : 11;
         d[typeAt] = f.type;
-        d[spec.dBase7 ? 33 : 16] = static_cast<char>(f.length & 0xFF);
-        d[spec.dBase7 ? 34 : 17] = static_cast<char>(f.decimals & 0xFF);
+        d[layout.dBase7 ? 33 : 16] = static_cast<char>(f.length & 0xFF);
+        d[layout.dBase7 ? 34 : 17] = static_cast<char>(f.decimals & 0xFF);
         header += d;
     }
-    if (spec.terminator)
+    if (layout.terminator)
         header += '\r';
     const unsigned headerLength =
-        spec.headerLength >= 0 ? static_cast<unsigned>(spec.headerLength) : header.size();
-    const unsigned recordLength =
-        spec.recordLength >= 0 ? static_cast<unsigned>(spec.recordLength) : RecordLengthOf(spec);
+        layout.headerLength >= 0 ? static_cast<unsigned>(layout.headerLength) : header.size();
+    const unsigned recordLength = layout.recordLength >= 0
+                                      ? static_cast<unsigned>(layout.recordLength)
+                                      : RecordLengthOf(layout);
     putLe16(header, 8, headerLength);
     putLe16(header, 10, recordLength);
     putLe32(header, 4,
-            static_cast<uint32_t>(spec.headerRecordCount >= 0 ? spec.headerRecordCount
-                                                              : spec.records.size()));
+            static_cast<uint32_t>(layout.headerRecordCount >= 0 ? layout.headerRecordCount
+                                                                : layout.records.size()));
     std::string file = header;
-    for (const std::string& r : spec.records)
+    for (const std::string& r : layout.records)
         file += r;
-    file += spec.trailer;
+    file += layout.trailer;
     return file;
 }
 
-std::string Rec(const TableSpec& spec, std::initializer_list<std::string_view> values,
+std::string Rec(const TableSpec& layout, std::initializer_list<std::string_view> values,
                 bool deleted) {
     std::string record(1, deleted ? '*' : ' ');
     size_t i = 0;
     for (std::string_view v : values) {
-        const size_t length = static_cast<size_t>(RawLengthOf(spec, spec.fields.at(i++)));
+        const size_t length = static_cast<size_t>(RawLengthOf(layout, layout.fields.at(i++)));
         std::string cell(v.substr(0, length));
         cell.resize(length, ' ');
         record += cell;
     }
-    for (; i < spec.fields.size(); ++i)
-        record += std::string(static_cast<size_t>(RawLengthOf(spec, spec.fields[i])), ' ');
+    for (; i < layout.fields.size(); ++i)
+        record += std::string(static_cast<size_t>(RawLengthOf(layout, layout.fields[i])), ' ');
     return record;
 }
 

@@ -35,17 +35,17 @@ struct TableSpec {
     std::string trailer; // bytes after the last record, e.g. "\x1A"
 };
 
-std::string BuildDbf(const TableSpec& spec);
+std::string BuildDbf(const TableSpec& layout);
 
 // Bytes a field takes in a record: the length byte, and for FoxPro
 // character fields 256 times the decimal count on top.
-int RawLengthOf(const TableSpec& spec, const FieldSpec& field);
+int RawLengthOf(const TableSpec& layout, const FieldSpec& field);
 // The record length that BuildDbf derives from the fields.
-int RecordLengthOf(const TableSpec& spec);
+int RecordLengthOf(const TableSpec& layout);
 
 // A record of the given field values, each padded with blanks (or cut) to
 // its field's length byte; missing values are blank.
-std::string Rec(const TableSpec& spec, std::initializer_list<std::string_view> values,
+std::string Rec(const TableSpec& layout, std::initializer_list<std::string_view> values,
                 bool deleted = false);
 
 class ScratchDir {

@@ -52,10 +52,10 @@ std::string openAndRead(const std::string& bytes) {
 }
 
 TableSpec goodSpec() {
-    TableSpec spec;
-    spec.fields = {{"NAME", 'C', 5}, {"N", 'N', 3}};
-    spec.records = {Rec(spec, {"abc", " 12"}), Rec(spec, {"de", "  7"})};
-    return spec;
+    TableSpec layout;
+    layout.fields = {{"NAME", 'C', 5}, {"N", 'N', 3}};
+    layout.records = {Rec(layout, {"abc", " 12"}), Rec(layout, {"de", "  7"})};
+    return layout;
 }
 
 std::string withByte(std::string bytes, size_t at, char value) {
@@ -125,12 +125,12 @@ TEST(DbfMalformed, EndsInTheReadersMessages) {
 }
 
 TEST(DbfMalformed, BinaryFieldsShorterThanTheirValueReadAsEmpty) {
-    TableSpec spec;
-    spec.version = 0x30;
-    spec.fields = {{"I", 'I', 2}, {"T", 'T', 3}, {"Y", 'Y', 1}, {"C", 'C', 1}};
-    spec.records = {" \x01\x02\x03\x04\x05\x06x"};
+    TableSpec layout;
+    layout.version = 0x30;
+    layout.fields = {{"I", 'I', 2}, {"T", 'T', 3}, {"Y", 'Y', 1}, {"C", 'C', 1}};
+    layout.records = {" \x01\x02\x03\x04\x05\x06x"};
     ScratchDir dir;
-    WriteFile(dir.file("B.DBF"), BuildDbf(spec));
+    WriteFile(dir.file("B.DBF"), BuildDbf(layout));
     TDbfTable table;
     table.FilePath = dir.path();
     table.TableName = "B.DBF";
@@ -144,11 +144,11 @@ TEST(DbfMalformed, BinaryFieldsShorterThanTheirValueReadAsEmpty) {
 TEST(DbfMalformed, FiveThousandDescriptorsAreReadAsFarAsTheHeaderLengthSays) {
     // A 16-bit header length cannot cover 5,000 descriptors: it wraps, and
     // the reader takes only the descriptors that lie inside it.
-    TableSpec spec;
+    TableSpec layout;
     for (int i = 0; i < 5000; ++i)
-        spec.fields.push_back({"F" + std::to_string(i), 'C', 1});
-    spec.records = {std::string(5001, ' ')};
-    const std::string bytes = BuildDbf(spec);
+        layout.fields.push_back({"F" + std::to_string(i), 'C', 1});
+    layout.records = {std::string(5001, ' ')};
+    const std::string bytes = BuildDbf(layout);
     const int headerLength =
         static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
     ASSERT_EQ(headerLength, (32 + 5000 * 32 + 1) % 65536);
@@ -168,12 +168,12 @@ TEST(DbfMalformed, FiveThousandDescriptorsAreReadAsFarAsTheHeaderLengthSays) {
 
 TEST(DbfMalformed, LargestHeaderOpens) {
     // 65,535 bytes of header: 2,046 descriptors, the most a header can hold.
-    TableSpec spec;
+    TableSpec layout;
     for (int i = 0; i < 2046; ++i)
-        spec.fields.push_back({"F" + std::to_string(i), 'C', 1});
-    spec.headerLength = 65535;
-    spec.terminator = false;
-    std::string bytes = BuildDbf(spec);
+        layout.fields.push_back({"F" + std::to_string(i), 'C', 1});
+    layout.headerLength = 65535;
+    layout.terminator = false;
+    std::string bytes = BuildDbf(layout);
     bytes.resize(65535, '\0');
     bytes += std::string(2047, 'x');
     ScratchDir dir;

@@ -148,11 +148,11 @@ TEST_F(DbfTableTest, FieldKindsAndNormalisedSizes) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        TableSpec spec;
-        spec.version = row.version;
-        spec.dBase7 = row.version == 0x04;
-        spec.fields = {row.field, {"AFTER", 'C', 3, 0}};
-        open(BuildDbf(spec));
+        TableSpec layout;
+        layout.version = row.version;
+        layout.dBase7 = row.version == 0x04;
+        layout.fields = {row.field, {"AFTER", 'C', 3, 0}};
+        open(BuildDbf(layout));
         ASSERT_EQ(table.FieldCount(), 2);
         const TDbfField& f = table.Field(0);
         EXPECT_EQ(f.NativeType, row.nativeType);
@@ -167,10 +167,10 @@ TEST_F(DbfTableTest, FieldKindsAndNormalisedSizes) {
 }
 
 TEST_F(DbfTableTest, NamesAreUpperCasedAndMadeUnique) {
-    TableSpec spec;
-    spec.fields = {{"code", 'C', 2},       {"CODE", 'C', 2}, {"Code", 'C', 2},
-                   {"_DBASELOCK", 'C', 2}, {"NAME", 'C', 2}, {"CODE2", 'C', 2}};
-    open(BuildDbf(spec));
+    TableSpec layout;
+    layout.fields = {{"code", 'C', 2},       {"CODE", 'C', 2}, {"Code", 'C', 2},
+                     {"_DBASELOCK", 'C', 2}, {"NAME", 'C', 2}, {"CODE2", 'C', 2}};
+    open(BuildDbf(layout));
     std::vector<std::string> names;
     for (int i = 0; i < table.FieldCount(); ++i)
         names.push_back(table.Field(i).Name);
@@ -214,12 +214,12 @@ TEST_F(DbfTableTest, RecordCountAndWalk) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        TableSpec spec = base;
+        TableSpec layout = base;
         for (const auto& [value, deleted] : row.records)
-            spec.records.push_back(Rec(spec, {value}, deleted));
-        spec.trailer = row.trailer;
-        spec.headerRecordCount = row.headerCount;
-        open(BuildDbf(spec));
+            layout.records.push_back(Rec(layout, {value}, deleted));
+        layout.trailer = row.trailer;
+        layout.headerRecordCount = row.headerCount;
+        open(BuildDbf(layout));
         EXPECT_EQ(table.RecordCount(), row.recordCount);
         EXPECT_EQ(table.Eof(), row.live.empty());
         EXPECT_EQ(walk("V"), row.live);
@@ -229,11 +229,11 @@ TEST_F(DbfTableTest, RecordCountAndWalk) {
 }
 
 TEST_F(DbfTableTest, WalkAcrossManyReadBlocks) {
-    TableSpec spec;
-    spec.fields = {{"N", 'C', 200}};
+    TableSpec layout;
+    layout.fields = {{"N", 'C', 200}};
     for (int i = 0; i < 12000; ++i)
-        spec.records.push_back(Rec(spec, {std::to_string(i)}, i % 1000 == 999));
-    open(BuildDbf(spec));
+        layout.records.push_back(Rec(layout, {std::to_string(i)}, i % 1000 == 999));
+    open(BuildDbf(layout));
     EXPECT_EQ(table.RecordCount(), 12000);
     int64_t expected = 0, seen = 0;
     for (; !table.Eof(); table.Next(), ++expected) {
@@ -246,13 +246,13 @@ TEST_F(DbfTableTest, WalkAcrossManyReadBlocks) {
 }
 
 TEST_F(DbfTableTest, RecordCountFollowsTheFileSize) {
-    TableSpec spec;
-    spec.fields = {{"V", 'C', 3}};
-    spec.records = {Rec(spec, {"a"})};
-    const std::string bytes = BuildDbf(spec);
+    TableSpec layout;
+    layout.fields = {{"V", 'C', 3}};
+    layout.records = {Rec(layout, {"a"})};
+    const std::string bytes = BuildDbf(layout);
     open(bytes);
     EXPECT_EQ(table.RecordCount(), 1);
-    WriteFile(dir.file("T.DBF"), bytes + Rec(spec, {"b"}) + Rec(spec, {"c"}));
+    WriteFile(dir.file("T.DBF"), bytes + Rec(layout, {"b"}) + Rec(layout, {"c"}));
     EXPECT_EQ(table.RecordCount(), 3);
 }
 
@@ -280,14 +280,14 @@ TEST_F(DbfTableTest, TextIsConvertedFromTheTablesCodePage) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         TDbfTable::SetDefaultCodePage(row.defaultCodePage);
-        TableSpec spec;
-        spec.version = row.version;
-        spec.languageDriver = row.driver;
-        spec.dBase7 = row.version == 0x04;
-        spec.driverName = row.driverName;
-        spec.fields = {{"V", 'C', 12}};
-        spec.records = {Rec(spec, {cp866})};
-        open(BuildDbf(spec));
+        TableSpec layout;
+        layout.version = row.version;
+        layout.languageDriver = row.driver;
+        layout.dBase7 = row.version == 0x04;
+        layout.driverName = row.driverName;
+        layout.fields = {{"V", 'C', 12}};
+        layout.records = {Rec(layout, {cp866})};
+        open(BuildDbf(layout));
         EXPECT_EQ(table.Field(0).AsString(), row.expected);
     }
 }
@@ -304,25 +304,25 @@ TEST_F(DbfTableTest, Cp866MapsEveryCyrillicLetterAndSubstitutesBoxDrawing) {
     in += "\xF0\xF1\xFC\xFF", expected += "\xA8\xB8\xB9\xA0"; // Ё ё № no-break space
     in += "\xB3\xC4\xDB", expected += "???";                  // │ ─ █
     in += "\x1A\x7F", expected += "\x1A\x7F";                 // controls unchanged
-    TableSpec spec;
-    spec.fields = {{"V", 'C', static_cast<int>(in.size())}};
-    spec.records = {Rec(spec, {in})};
-    open(BuildDbf(spec));
+    TableSpec layout;
+    layout.fields = {{"V", 'C', static_cast<int>(in.size())}};
+    layout.records = {Rec(layout, {in})};
+    open(BuildDbf(layout));
     EXPECT_EQ(table.Field(0).AsString(), expected);
 }
 
 TEST_F(DbfTableTest, FieldNamesAreNotConverted) {
-    TableSpec spec;
-    spec.fields = {{"\x80\x81", 'C', 2}};
-    open(BuildDbf(spec));
+    TableSpec layout;
+    layout.fields = {{"\x80\x81", 'C', 2}};
+    open(BuildDbf(layout));
     EXPECT_EQ(table.Field(0).Name, "\x80\x81");
 }
 
 TEST_F(DbfTableTest, CloseIsIdempotentAndReopenWorks) {
-    TableSpec spec;
-    spec.fields = {{"V", 'C', 3}};
-    spec.records = {Rec(spec, {"a"})};
-    open(BuildDbf(spec));
+    TableSpec layout;
+    layout.fields = {{"V", 'C', 3}};
+    layout.records = {Rec(layout, {"a"})};
+    open(BuildDbf(layout));
     EXPECT_TRUE(table.Active());
     table.Close();
     table.Close();

@@ -28,28 +28,28 @@ std::string pad(const std::string& text, size_t width) {
 
 // Layouts of the four classifier tables.
 TableSpec socrbaseSpec() {
-    TableSpec spec;
-    spec.fields = {
+    TableSpec layout;
+    layout.fields = {
         {"LEVEL", 'C', 5}, {"SCNAME", 'C', 10}, {"SOCRNAME", 'C', 29}, {"KOD_T_ST", 'C', 3}};
-    return spec;
+    return layout;
 }
 TableSpec kladrSpec() {
-    TableSpec spec;
-    spec.fields = {{"NAME", 'C', 40},  {"SOCR", 'C', 10}, {"CODE", 'C', 13},  {"INDEX", 'C', 6},
-                   {"GNINMB", 'C', 4}, {"UNO", 'C', 4},   {"OCATD", 'C', 11}, {"STATUS", 'C', 1}};
-    return spec;
+    TableSpec layout;
+    layout.fields = {{"NAME", 'C', 40},  {"SOCR", 'C', 10}, {"CODE", 'C', 13},  {"INDEX", 'C', 6},
+                     {"GNINMB", 'C', 4}, {"UNO", 'C', 4},   {"OCATD", 'C', 11}, {"STATUS", 'C', 1}};
+    return layout;
 }
 TableSpec streetSpec() {
-    TableSpec spec;
-    spec.fields = {{"NAME", 'C', 40},  {"SOCR", 'C', 10}, {"CODE", 'C', 17}, {"INDEX", 'C', 6},
-                   {"GNINMB", 'C', 4}, {"UNO", 'C', 4},   {"OCATD", 'C', 11}};
-    return spec;
+    TableSpec layout;
+    layout.fields = {{"NAME", 'C', 40},  {"SOCR", 'C', 10}, {"CODE", 'C', 17}, {"INDEX", 'C', 6},
+                     {"GNINMB", 'C', 4}, {"UNO", 'C', 4},   {"OCATD", 'C', 11}};
+    return layout;
 }
 TableSpec domaSpec() {
-    TableSpec spec;
-    spec.fields = {{"NAME", 'C', 40}, {"KORP", 'C', 10},  {"SOCR", 'C', 10}, {"CODE", 'C', 19},
-                   {"INDEX", 'C', 6}, {"GNINMB", 'C', 4}, {"UNO", 'C', 4},   {"OCATD", 'C', 11}};
-    return spec;
+    TableSpec layout;
+    layout.fields = {{"NAME", 'C', 40}, {"KORP", 'C', 10},  {"SOCR", 'C', 10}, {"CODE", 'C', 19},
+                     {"INDEX", 'C', 6}, {"GNINMB", 'C', 4}, {"UNO", 'C', 4},   {"OCATD", 'C', 11}};
+    return layout;
 }
 
 // Expected lines: NAME (866 "Ленина" → ЛЕНИНА) then CODE, the rest blank.

@@ -35,8 +35,8 @@ class FixedWidthTest : public ::testing::Test {
   protected:
     void SetUp() override { std::setlocale(LC_ALL, "C"); }
 
-    void open(const TableSpec& spec) {
-        WriteFile(dir.file("T.DBF"), BuildDbf(spec));
+    void open(const TableSpec& layout) {
+        WriteFile(dir.file("T.DBF"), BuildDbf(layout));
         table.Close();
         table.FilePath = dir.path();
         table.TableName = "T.DBF";
@@ -58,17 +58,17 @@ class FixedWidthTest : public ::testing::Test {
 };
 
 TEST_F(FixedWidthTest, ColumnsByKind) {
-    TableSpec spec;
-    spec.fields = {{"NAME", 'C', 40}, {"N", 'N', 5},   {"S", 'N', 4},  {"OK", 'L', 1},
-                   {"D", 'D', 8},     {"UNO", 'C', 4}, {"M", 'M', 10}, {"P", 'N', 7, 2}};
-    spec.records = {
-        Rec(spec,
+    TableSpec layout;
+    layout.fields = {{"NAME", 'C', 40}, {"N", 'N', 5},   {"S", 'N', 4},  {"OK", 'L', 1},
+                     {"D", 'D', 8},     {"UNO", 'C', 4}, {"M", 'M', 10}, {"P", 'N', 7, 2}};
+    layout.records = {
+        Rec(layout,
             {"\x8b\xa5\xad\xa8\xad\xa0", "   42", "  42", "T", "20240105", "1234", "", "   1.50"}),
-        Rec(spec,
+        Rec(layout,
             {"  \x80\xa1\xa2 \xf1 abc", "  abc", "    ", "Y", "        ", "12", "  7", "  -3.25"}),
-        Rec(spec, {"", "", "", " ", "", "", "", ""}),
+        Rec(layout, {"", "", "", " ", "", "", "", ""}),
     };
-    open(spec);
+    open(layout);
     const TColumnTable columns = BuildColumns(table);
     const int widths[] = {40, 5, 4, 1, 8, 2, 10, 7};
     const bool lefts[] = {true, false, false, false, false, true, false, false};
@@ -86,31 +86,31 @@ TEST_F(FixedWidthTest, ColumnsByKind) {
 }
 
 TEST_F(FixedWidthTest, UnoOfOtherSizesKeepsItsWidth) {
-    TableSpec spec;
-    spec.fields = {{"UNO", 'C', 6}, {"UNO2", 'C', 4}};
-    spec.records = {Rec(spec, {"123456", "1234"})};
-    open(spec);
+    TableSpec layout;
+    layout.fields = {{"UNO", 'C', 6}, {"UNO2", 'C', 4}};
+    layout.records = {Rec(layout, {"123456", "1234"})};
+    open(layout);
     EXPECT_EQ(lines(), "1234561234\r\n");
 }
 
 TEST_F(FixedWidthTest, FoxProLongTextKeepsItsDeclaredWidth) {
-    TableSpec spec;
-    spec.version = 0x30;
-    spec.languageDriver = 0xC9;
-    spec.fields = {{"LONG", 'C', 44, 1}, {"X", 'C', 1}};
-    spec.records = {Rec(spec, {std::string(280, 'a') + "b", "x"})};
-    open(spec);
+    TableSpec layout;
+    layout.version = 0x30;
+    layout.languageDriver = 0xC9;
+    layout.fields = {{"LONG", 'C', 44, 1}, {"X", 'C', 1}};
+    layout.records = {Rec(layout, {std::string(280, 'a') + "b", "x"})};
+    open(layout);
     EXPECT_EQ(table.Field(0).Size, 300);
     // 46 blanks, then the value (cut to 255 characters, laid out in 254).
     EXPECT_EQ(lines(), std::string(46, ' ') + std::string(254, 'a') + "x\r\n");
 }
 
 TEST_F(FixedWidthTest, VeryLongFoxProTextGetsTheWidestColumn) {
-    TableSpec spec;
-    spec.version = 0x30;
-    spec.fields = {{"HUGE", 'C', 0x10, 0x90}}; // 36,880 characters
-    spec.records = {Rec(spec, {"abc"})};
-    open(spec);
+    TableSpec layout;
+    layout.version = 0x30;
+    layout.fields = {{"HUGE", 'C', 0x10, 0x90}}; // 36,880 characters
+    layout.records = {Rec(layout, {"abc"})};
+    open(layout);
     EXPECT_EQ(table.Field(0).Size, 36880);
     EXPECT_EQ(lines(), std::string(kMaxColumnWidth - 254, ' ') + col("abc", 254) + "\r\n");
     WriteSchemaFile(table, dir.file("HUGE.TXT"));
@@ -120,16 +120,16 @@ TEST_F(FixedWidthTest, VeryLongFoxProTextGetsTheWidestColumn) {
 }
 
 TEST_F(FixedWidthTest, FieldsBeyondThe128thAreLeftJustifiedByDisplayWidth) {
-    TableSpec spec;
+    TableSpec layout;
     for (int i = 0; i < 127; ++i)
-        spec.fields.push_back({"C" + std::to_string(i), 'C', 1});
-    spec.fields.push_back({"N128", 'N', 3});
-    spec.fields.push_back({"N129", 'N', 3});
-    spec.fields.push_back({"UNO", 'C', 4});
-    spec.fields.push_back({"L131", 'L', 1});
+        layout.fields.push_back({"C" + std::to_string(i), 'C', 1});
+    layout.fields.push_back({"N128", 'N', 3});
+    layout.fields.push_back({"N129", 'N', 3});
+    layout.fields.push_back({"UNO", 'C', 4});
+    layout.fields.push_back({"L131", 'L', 1});
     std::string record = " " + std::string(127, 'x') + " 42" + " 42" + "1234" + "T";
-    spec.records = {record};
-    open(spec);
+    layout.records = {record};
+    open(layout);
     EXPECT_EQ(lines(), std::string(127, 'x') + " 42" + "42 " + "1234" + "T\r\n");
 }
 
@@ -140,10 +140,10 @@ TEST_F(FixedWidthTest, FastPathMatchesTheFormatterForAnyBytes) {
     const uint8_t drivers[] = {0x26, 0xC9, 0x03, 0x4D};
     for (uint8_t driver : drivers) {
         SCOPED_TRACE(static_cast<int>(driver));
-        TableSpec spec;
-        spec.languageDriver = driver;
-        spec.fields = {{"A", 'C', 1}, {"B", 'C', 9}, {"C", 'C', 40}, {"UNO", 'C', 4}};
-        const int recordLength = dbftest::RecordLengthOf(spec);
+        TableSpec layout;
+        layout.languageDriver = driver;
+        layout.fields = {{"A", 'C', 1}, {"B", 'C', 9}, {"C", 'C', 40}, {"UNO", 'C', 4}};
+        const int recordLength = dbftest::RecordLengthOf(layout);
         for (int r = 0; r < 300; ++r) {
             std::string record(static_cast<size_t>(recordLength), ' ');
             record[0] = ' ';
@@ -151,9 +151,9 @@ TEST_F(FixedWidthTest, FastPathMatchesTheFormatterForAnyBytes) {
                 const unsigned pick = random() % 8;
                 record[k] = pick < 3 ? ' ' : pick == 3 ? '\0' : static_cast<char>(random() % 256);
             }
-            spec.records.push_back(record);
+            layout.records.push_back(record);
         }
-        open(spec);
+        open(layout);
         const TColumnTable columns = BuildColumns(table);
         std::string expected;
         for (table.First(); !table.Eof(); table.Next()) {
@@ -169,11 +169,11 @@ TEST_F(FixedWidthTest, FastPathMatchesTheFormatterForAnyBytes) {
 }
 
 TEST_F(FixedWidthTest, SchemaFile) {
-    TableSpec spec;
-    spec.fields = {{"NAME", 'C', 40}, {"MEMO", 'M', 10}, {"SMALL", 'N', 4}, {"BIG", 'N', 12, 3},
-                   {"OK", 'L', 1},    {"UNO", 'C', 4},   {"BORN", 'D', 8},  {"CNT", 'I', 4},
-                   {"AUTO", '+', 4},  {"STAMP", '@', 8}, {"PIC", 'G', 10},  {"CASH", 'Y', 8, 4}};
-    open(spec);
+    TableSpec layout;
+    layout.fields = {{"NAME", 'C', 40}, {"MEMO", 'M', 10}, {"SMALL", 'N', 4}, {"BIG", 'N', 12, 3},
+                     {"OK", 'L', 1},    {"UNO", 'C', 4},   {"BORN", 'D', 8},  {"CNT", 'I', 4},
+                     {"AUTO", '+', 4},  {"STAMP", '@', 8}, {"PIC", 'G', 10},  {"CASH", 'Y', 8, 4}};
+    open(layout);
     WriteSchemaFile(table, dir.file("kladr.txt"));
     EXPECT_FALSE(dbftest::FileExists(dir.file("kladr.txt")));
     EXPECT_EQ(ReadFile(dir.file("KLADR.SCH")), "[KLADR]\r\n"
@@ -191,9 +191,9 @@ TEST_F(FixedWidthTest, SchemaFile) {
 }
 
 TEST_F(FixedWidthTest, SchemaFileNames) {
-    TableSpec spec;
-    spec.fields = {{"M", 'M', 10}, {"G", 'G', 10}};
-    open(spec);
+    TableSpec layout;
+    layout.fields = {{"M", 'M', 10}, {"G", 'G', 10}};
+    open(layout);
     const std::pair<std::string, std::string> rows[] = {
         {"kladr.txt", "KLADR.SCH"}, {"Street.Txt", "STREET.SCH"},     {"a.b.txt", "A.B.SCH"},
         {"noext", "NOEXT.SCH"},     {"\xe0\xe1.txt", "\xe0\xe1.SCH"},
@@ -209,9 +209,9 @@ TEST_F(FixedWidthTest, SchemaFileNames) {
 }
 
 TEST_F(FixedWidthTest, UnwritableSchemaFileStopsWithTheSystemsError) {
-    TableSpec spec;
-    spec.fields = {{"A", 'C', 1}};
-    open(spec);
+    TableSpec layout;
+    layout.fields = {{"A", 'C', 1}};
+    open(layout);
     try {
         WriteSchemaFile(table, dir.file("missing/T.TXT"));
         FAIL() << "wrote into a missing directory";
