@@ -111,6 +111,38 @@ struct WalkFinish {
     }
 };
 
+// Prepares the insert on qEdit, opens the rows to walk and shows the
+// progress maximum (the row count, at least 100).
+void openWalk(AppState& s, Statement& reader, const char* insertSql, const char* rowsSql,
+              int32_t rows) {
+    int32_t maximum = rows < 100 ? 100 : rows;
+    s.qEdit.ParamCheck = true;
+    s.qEdit.SetSQL(insertSql);
+    s.qEdit.Prepare();
+    reader.SetSQL(rowsSql);
+    reader.Execute();
+    s.ui.setRecCount(std::to_string(maximum));
+    s.ui.progressStart(maximum);
+}
+
+// Walks the rows (key, text): splits each trimmed text and hands every word
+// with its position to perWord, committing and reporting every 100 rows.
+template <typename PerWord>
+void walkRows(AppState& s, Statement& reader, int64_t& total, int32_t& counter, PerWord perWord) {
+    TNameWords split;
+    while (!reader.Eof()) {
+        ++counter;
+        periodicStep(s, counter);
+        int32_t key = reader.FieldAsInteger(0);
+        std::string text = trimmed(reader.FieldAsString(1));
+        SplitName(split, text);
+        total += split.Count;
+        for (int32_t pos = 1; pos <= split.Count; ++pos)
+            perWord(key, pos, split.Words[pos - 1].text(), text);
+        reader.Next();
+    }
+}
+
 std::string quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
@@ -153,39 +185,22 @@ void btnCreateWListClick(AppState& s) {
 
     int32_t names = countRows(*w.reader, "SELECT COUNT(*) FROM CLNAME");
     s.ui.logLine(W("Обработка списка наименований: ") + std::to_string(names));
-    int32_t maximum = names < 100 ? 100 : names;
 
     WordLookup lookup(*w.lookup);
     s.qEdit.Close();
     s.qEdit.setOption(qoAutoCommit, false);
-    s.qEdit.ParamCheck = true;
-    s.qEdit.SetSQL("INSERT INTO WLIST (IDN, POS, IDW) VALUES (:IDN, :POS, :IDW)");
-    s.qEdit.Prepare();
-
-    w.reader->SetSQL("SELECT IDN, NAME FROM CLNAME");
-    w.reader->Execute();
-    s.ui.setRecCount(std::to_string(maximum));
-    s.ui.progressStart(maximum);
-
-    TNameWords split;
-    while (!w.reader->Eof()) {
-        ++counter;
-        periodicStep(s, counter);
-        int32_t idn = w.reader->FieldAsInteger(0);
-        std::string name = trimmed(w.reader->FieldAsString(1));
-        SplitName(split, name);
-        total += split.Count;
-        for (int32_t pos = 1; pos <= split.Count; ++pos) {
-            int32_t idw = lookup.find(split.Words[pos - 1].text());
-            if (idn > 0 && idw > 0) {
-                s.qEdit.SetParamInteger("IDN", idn);
-                s.qEdit.SetParamInteger("POS", pos);
-                s.qEdit.SetParamInteger("IDW", idw);
-                s.qEdit.Execute();
-            }
-        }
-        w.reader->Next();
-    }
+    openWalk(s, *w.reader, "INSERT INTO WLIST (IDN, POS, IDW) VALUES (:IDN, :POS, :IDW)",
+             "SELECT IDN, NAME FROM CLNAME", names);
+    walkRows(s, *w.reader, total, counter,
+             [&](int32_t idn, int32_t pos, std::string_view word, const std::string&) {
+                 int32_t idw = lookup.find(word);
+                 if (idn > 0 && idw > 0) {
+                     s.qEdit.SetParamInteger("IDN", idn);
+                     s.qEdit.SetParamInteger("POS", pos);
+                     s.qEdit.SetParamInteger("IDW", idw);
+                     s.qEdit.Execute();
+                 }
+             });
 }
 
 void btnCreateSListClick(AppState& s) {
@@ -206,47 +221,29 @@ void btnCreateSListClick(AppState& s) {
 
     int32_t rows = countRows(*w.reader, "SELECT COUNT(*) FROM CLABBR");
     s.ui.logLine(W("Обработка списка сокращений : ") + std::to_string(rows));
-    int32_t maximum = rows < 100 ? 100 : rows;
 
     WordLookup lookup(*w.lookup);
     s.qEdit.Close();
-    s.qEdit.ParamCheck = true;
-    s.qEdit.SetSQL("INSERT INTO SLIST (IDS, POS, IDW) VALUES (:IDS, :POS, :IDW)");
-    s.qEdit.Prepare();
-
-    w.reader->SetSQL("SELECT DISTINCT IDS, SOCR FROM CLABBR");
-    w.reader->Execute();
-    s.ui.setRecCount(std::to_string(maximum));
-    s.ui.progressStart(maximum);
-
-    TNameWords split;
-    while (!w.reader->Eof()) {
-        ++counter;
-        periodicStep(s, counter);
-        int32_t ids = w.reader->FieldAsInteger(0);
-        std::string text = trimmed(w.reader->FieldAsString(1));
-        SplitName(split, text);
-        total += split.Count;
-        for (int32_t pos = 1; pos <= split.Count; ++pos) {
-            std::string_view word = split.Words[pos - 1].text();
-            int32_t idw = lookup.find(word);
-            if (idw < 1) {
-                s.ui.logLine(W("Не найдено слово ") + quoted(word) + W(" сокращения ") +
-                             quoted(text));
-            } else if (insert) {
-                try {
-                    s.qEdit.SetParamInteger("IDS", ids);
-                    s.qEdit.SetParamInteger("POS", pos);
-                    s.qEdit.SetParamInteger("IDW", idw);
-                    s.qEdit.Execute();
-                } catch (const std::exception&) {
-                    s.ui.logLine(W("Ошибка при добавлении слова ") + quoted(word) +
-                                 W(" сокращения ") + quoted(text));
-                }
-            }
-        }
-        w.reader->Next();
-    }
+    openWalk(s, *w.reader, "INSERT INTO SLIST (IDS, POS, IDW) VALUES (:IDS, :POS, :IDW)",
+             "SELECT DISTINCT IDS, SOCR FROM CLABBR", rows);
+    walkRows(s, *w.reader, total, counter,
+             [&](int32_t ids, int32_t pos, std::string_view word, const std::string& text) {
+                 int32_t idw = lookup.find(word);
+                 if (idw < 1) {
+                     s.ui.logLine(W("Не найдено слово ") + quoted(word) + W(" сокращения ") +
+                                  quoted(text));
+                 } else if (insert) {
+                     try {
+                         s.qEdit.SetParamInteger("IDS", ids);
+                         s.qEdit.SetParamInteger("POS", pos);
+                         s.qEdit.SetParamInteger("IDW", idw);
+                         s.qEdit.Execute();
+                     } catch (const std::exception&) {
+                         s.ui.logLine(W("Ошибка при добавлении слова ") + quoted(word) +
+                                      W(" сокращения ") + quoted(text));
+                     }
+                 }
+             });
 }
 
 } // namespace tolvenka
