@@ -106,6 +106,8 @@ void writeFirebirdRoot(const std::string& rootDir, const FirebirdRootConfig& con
     conf +=
         ext.empty() ? "ExternalFileAccess = None\n" : "ExternalFileAccess = Restrict " + ext + "\n";
     conf += "SecurityDatabase = " + canonicalDir(rootDir) + "/security3.fdb\n";
+    // Sort files and the pages of temporary tables go here, not to /tmp.
+    conf += "TempDirectories = " + canonicalDir(rootDir) + "/tmp\n";
     if (config.remotePort > 0) {
         conf += "RemoteServicePort = " + std::to_string(config.remotePort) + "\n";
         conf += "RemoteBindAddress = 127.0.0.1\n";
