@@ -1,6 +1,7 @@
 #pragma once
 // dBase table files built byte by byte for the tests, malformed ones included,
 // and a scratch directory to put them in.
+#include "tests/support/TestFiles.h"
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -48,21 +49,9 @@ int RecordLengthOf(const TableSpec& layout);
 std::string Rec(const TableSpec& layout, std::initializer_list<std::string_view> values,
                 bool deleted = false);
 
-class ScratchDir {
-  public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, std::string_view bytes);
-bool FileExists(const std::string& path);
+using tolvenka::testing::fileExists;
+using tolvenka::testing::readFile;
+using tolvenka::testing::ScratchDir;
+using tolvenka::testing::writeFile;
 
 } // namespace tolvenka::dbftest

@@ -18,7 +18,7 @@ using dbftest::FieldSpec;
 using dbftest::Rec;
 using dbftest::ScratchDir;
 using dbftest::TableSpec;
-using dbftest::WriteFile;
+using dbftest::writeFile;
 
 const std::string kCorrupt = W("Файл DBF поврежден или его структура не DBF.");
 const char* const kSilent = "<silent>";
@@ -32,7 +32,7 @@ std::string fieldCountMessage(int count) {
 // for a silent stop, or "" when the table was read.
 std::string openAndRead(const std::string& bytes) {
     ScratchDir dir;
-    WriteFile(dir.file("M.DBF"), bytes);
+    writeFile(dir.file("M.DBF"), bytes);
     TDbfTable table;
     table.FilePath = dir.path();
     table.TableName = "M.DBF";
@@ -130,7 +130,7 @@ TEST(DbfMalformed, BinaryFieldsShorterThanTheirValueReadAsEmpty) {
     layout.fields = {{"I", 'I', 2}, {"T", 'T', 3}, {"Y", 'Y', 1}, {"C", 'C', 1}};
     layout.records = {" \x01\x02\x03\x04\x05\x06x"};
     ScratchDir dir;
-    WriteFile(dir.file("B.DBF"), BuildDbf(layout));
+    writeFile(dir.file("B.DBF"), BuildDbf(layout));
     TDbfTable table;
     table.FilePath = dir.path();
     table.TableName = "B.DBF";
@@ -153,7 +153,7 @@ TEST(DbfMalformed, FiveThousandDescriptorsAreReadAsFarAsTheHeaderLengthSays) {
         static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
     ASSERT_EQ(headerLength, (32 + 5000 * 32 + 1) % 65536);
     ScratchDir dir;
-    WriteFile(dir.file("W.DBF"), bytes);
+    writeFile(dir.file("W.DBF"), bytes);
     TDbfTable table;
     table.FilePath = dir.path();
     table.TableName = "W.DBF";
@@ -177,7 +177,7 @@ TEST(DbfMalformed, LargestHeaderOpens) {
     bytes.resize(65535, '\0');
     bytes += std::string(2047, 'x');
     ScratchDir dir;
-    WriteFile(dir.file("H.DBF"), bytes);
+    writeFile(dir.file("H.DBF"), bytes);
     TDbfTable table;
     table.FilePath = dir.path();
     table.TableName = "H.DBF";

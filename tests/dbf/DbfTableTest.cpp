@@ -18,7 +18,7 @@ using dbftest::FieldSpec;
 using dbftest::Rec;
 using dbftest::ScratchDir;
 using dbftest::TableSpec;
-using dbftest::WriteFile;
+using dbftest::writeFile;
 
 class DbfTableTest : public ::testing::Test {
   protected:
@@ -27,7 +27,7 @@ class DbfTableTest : public ::testing::Test {
 
     // Writes the bytes as T.DBF in the scratch directory and opens them.
     void open(const std::string& bytes) {
-        WriteFile(dir.file("T.DBF"), bytes);
+        writeFile(dir.file("T.DBF"), bytes);
         table.Close();
         table.FilePath = dir.path();
         table.TableName = "T.DBF";
@@ -252,7 +252,7 @@ TEST_F(DbfTableTest, RecordCountFollowsTheFileSize) {
     const std::string bytes = BuildDbf(layout);
     open(bytes);
     EXPECT_EQ(table.RecordCount(), 1);
-    WriteFile(dir.file("T.DBF"), bytes + Rec(layout, {"b"}) + Rec(layout, {"c"}));
+    writeFile(dir.file("T.DBF"), bytes + Rec(layout, {"b"}) + Rec(layout, {"c"}));
     EXPECT_EQ(table.RecordCount(), 3);
 }
 

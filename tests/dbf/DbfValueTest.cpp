@@ -15,7 +15,7 @@ using dbftest::BuildDbf;
 using dbftest::FieldSpec;
 using dbftest::ScratchDir;
 using dbftest::TableSpec;
-using dbftest::WriteFile;
+using dbftest::writeFile;
 
 std::string bytes(std::initializer_list<int> values) {
     std::string s;
@@ -44,7 +44,7 @@ TEST_P(DbfValueTest, AsString) {
     ASSERT_EQ(row.stored.size(), static_cast<size_t>(row.field.length)) << "fixture row";
     layout.records = {" " + row.stored};
     ScratchDir dir;
-    WriteFile(dir.file("V.DBF"), BuildDbf(layout));
+    writeFile(dir.file("V.DBF"), BuildDbf(layout));
     TDbfTable table;
     table.FilePath = dir.path();
     table.TableName = "V.DBF";

@@ -15,12 +15,12 @@ namespace {
 
 using dbftest::BuildDbf;
 using dbftest::FieldSpec;
-using dbftest::FileExists;
-using dbftest::ReadFile;
+using dbftest::fileExists;
+using dbftest::readFile;
 using dbftest::Rec;
 using dbftest::ScratchDir;
 using dbftest::TableSpec;
-using dbftest::WriteFile;
+using dbftest::writeFile;
 
 std::string pad(const std::string& text, size_t width) {
     return text.substr(0, width) + std::string(width - std::min(width, text.size()), ' ');
@@ -90,25 +90,25 @@ class ExportCommandTest : public ::testing::Test {
     void writeTables(TableSpec kladr = kladrSpec()) {
         TableSpec socr = socrbaseSpec();
         socr.records = {Rec(socr, {"1", "\x80\x8e", "\x80\xa2\xe2"})}; // АО Авт
-        WriteFile(dbfDir.file("SOCRBASE.DBF"), BuildDbf(socr));
+        writeFile(dbfDir.file("SOCRBASE.DBF"), BuildDbf(socr));
         kladr.records.clear();
         for (const std::string& code : kKladrCodes)
             kladr.records.push_back(Rec(kladr, {kLenina866, "", code}));
-        WriteFile(dbfDir.file("KLADR.DBF"), BuildDbf(kladr));
+        writeFile(dbfDir.file("KLADR.DBF"), BuildDbf(kladr));
         TableSpec street = streetSpec();
         for (const std::string& code : kStreetCodes)
             street.records.push_back(Rec(street, {"ST", "", code}));
-        WriteFile(dbfDir.file("STREET.DBF"), BuildDbf(street));
+        writeFile(dbfDir.file("STREET.DBF"), BuildDbf(street));
         TableSpec doma = domaSpec();
         for (const std::string& code : kDomaCodes)
             doma.records.push_back(Rec(doma, {"1", "", "", code}));
-        WriteFile(dbfDir.file("DOMA.DBF"), BuildDbf(doma));
+        writeFile(dbfDir.file("DOMA.DBF"), BuildDbf(doma));
     }
 
     bool run() {
         return runCommand(state, [this] { btnCopyTextClick(state); });
     }
-    std::string text(const std::string& name) { return ReadFile(textDir.file(name)); }
+    std::string text(const std::string& name) { return readFile(textDir.file(name)); }
 
     ScratchDir dbfDir, textDir;
     TestHost host;
@@ -138,7 +138,7 @@ TEST_F(ExportCommandTest, WithoutTheRegionFilterEveryRecordIsExported) {
     EXPECT_EQ(text("STREET.TXT"), street);
     EXPECT_EQ(text("DOMA.TXT"), doma);
     for (const char* schema : {"SOCRBASE.SCH", "KLADR.SCH", "STREET.SCH", "DOMA.SCH"})
-        EXPECT_TRUE(FileExists(textDir.file(schema))) << schema;
+        EXPECT_TRUE(fileExists(textDir.file(schema))) << schema;
     EXPECT_EQ(text("KLADR.SCH"), "[KLADR]\r\nFILETYPE = FIXED\r\nCHARSET = ANCYRR\r\n"
                                  "Field1=NAME,CHAR,40,40,0\r\n"
                                  "Field2=SOCR,CHAR,10,10,40\r\n"
@@ -231,8 +231,8 @@ TEST_F(ExportCommandTest, AnsweringNoExportsNothingButStillShowsTheMessage) {
     host.answers = {false};
     ASSERT_TRUE(run());
     EXPECT_EQ(host.infos, std::vector<std::string>{kFinalMessage});
-    EXPECT_FALSE(FileExists(textDir.file("SOCRBASE.TXT")));
-    EXPECT_FALSE(FileExists(textDir.file("SOCRBASE.SCH")));
+    EXPECT_FALSE(fileExists(textDir.file("SOCRBASE.TXT")));
+    EXPECT_FALSE(fileExists(textDir.file("SOCRBASE.SCH")));
 }
 
 TEST_F(ExportCommandTest, KladrWithAnotherFieldCountIsWarnedAboutAndExported) {
@@ -255,9 +255,9 @@ TEST_F(ExportCommandTest, MissingTableStopsTheCommand) {
     EXPECT_EQ(host.errors[0],
               W("Файл \"") + dbfDir.file("KLADR.DBF") + W("\" не существует. Открыть невозможно."));
     EXPECT_TRUE(host.infos.empty());
-    EXPECT_TRUE(FileExists(textDir.file("SOCRBASE.TXT")));
-    EXPECT_FALSE(FileExists(textDir.file("KLADR.SCH")));
-    EXPECT_FALSE(FileExists(textDir.file("STREET.TXT")));
+    EXPECT_TRUE(fileExists(textDir.file("SOCRBASE.TXT")));
+    EXPECT_FALSE(fileExists(textDir.file("KLADR.SCH")));
+    EXPECT_FALSE(fileExists(textDir.file("STREET.TXT")));
     EXPECT_FALSE(state.tblDBF.Active());
     EXPECT_FALSE(state.KeepUpperLevels);
     EXPECT_FALSE(host.progressVisible);
@@ -266,12 +266,12 @@ TEST_F(ExportCommandTest, MissingTableStopsTheCommand) {
 TEST_F(ExportCommandTest, TableWithZeroRecordLengthStopsSilently) {
     TableSpec broken = streetSpec();
     broken.recordLength = 0;
-    WriteFile(dbfDir.file("STREET.DBF"), BuildDbf(broken));
+    writeFile(dbfDir.file("STREET.DBF"), BuildDbf(broken));
     host.answers = {true};
     EXPECT_FALSE(run());
     EXPECT_TRUE(host.errors.empty());
     EXPECT_TRUE(host.infos.empty());
-    EXPECT_FALSE(FileExists(textDir.file("DOMA.TXT")));
+    EXPECT_FALSE(fileExists(textDir.file("DOMA.TXT")));
 }
 
 TEST_F(ExportCommandTest, UnwritableTextDirectoryStopsTheCommand) {
@@ -287,7 +287,7 @@ TEST_F(ExportCommandTest, ProgressEvery200Records) {
     TableSpec doma = domaSpec();
     for (int i = 0; i < 450; ++i)
         doma.records.push_back(Rec(doma, {"1", "", "", "33"}, i == 5));
-    WriteFile(dbfDir.file("DOMA.DBF"), BuildDbf(doma));
+    writeFile(dbfDir.file("DOMA.DBF"), BuildDbf(doma));
     host.answers = {true};
     ASSERT_TRUE(run());
     EXPECT_EQ(host.recCount, "400"); // 449 live records: counted at 200 and 400
@@ -299,18 +299,18 @@ TEST_F(ExportCommandTest, ProgressEvery200Records) {
 }
 
 TEST_F(ExportCommandTest, EmptyTableGivesSchemaAndEmptyTextFile) {
-    WriteFile(dbfDir.file("DOMA.DBF"), BuildDbf(domaSpec()));
+    writeFile(dbfDir.file("DOMA.DBF"), BuildDbf(domaSpec()));
     host.answers = {true};
     ASSERT_TRUE(run());
     EXPECT_EQ(text("DOMA.TXT"), "");
-    EXPECT_TRUE(FileExists(textDir.file("DOMA.SCH")));
+    EXPECT_TRUE(fileExists(textDir.file("DOMA.SCH")));
 }
 
 TEST_F(ExportCommandTest, SecondCommandDuringTheExportIsRefused) {
     TableSpec doma = domaSpec();
     for (int i = 0; i < 250; ++i)
         doma.records.push_back(Rec(doma, {"1", "", "", "33"}));
-    WriteFile(dbfDir.file("DOMA.DBF"), BuildDbf(doma));
+    writeFile(dbfDir.file("DOMA.DBF"), BuildDbf(doma));
     host.answers = {true};
     bool second = true;
     host.onPump = [&] { second = run(); };
@@ -323,13 +323,13 @@ TEST_F(ExportCommandTest, SecondCommandDuringTheExportIsRefused) {
 TEST_F(ExportCommandTest, RealSocrbaseMatchesTheGoldenFiles) {
     const std::string source =
         std::string(TOLVENKA_SHARED_DIR) + "/kladr-sample/mirocow-kladr/SOCRBASE.DBF";
-    if (!FileExists(source))
+    if (!fileExists(source))
         GTEST_SKIP() << "no " << source;
-    WriteFile(dbfDir.file("SOCRBASE.DBF"), ReadFile(source));
+    writeFile(dbfDir.file("SOCRBASE.DBF"), readFile(source));
     ExportTable(state, "SOCRBASE.DBF");
     const std::string golden = std::string(TOLVENKA_SOURCE_DIR) + "/tests/dbf/golden/";
-    EXPECT_EQ(text("SOCRBASE.TXT"), ReadFile(golden + "SOCRBASE.TXT"));
-    EXPECT_EQ(text("SOCRBASE.SCH"), ReadFile(golden + "SOCRBASE.SCH"));
+    EXPECT_EQ(text("SOCRBASE.TXT"), readFile(golden + "SOCRBASE.TXT"));
+    EXPECT_EQ(text("SOCRBASE.SCH"), readFile(golden + "SOCRBASE.SCH"));
     EXPECT_EQ(host.count, "148");
     EXPECT_FALSE(state.tblDBF.Active());
 }

@@ -17,11 +17,11 @@ namespace {
 
 using dbftest::BuildDbf;
 using dbftest::FieldSpec;
-using dbftest::ReadFile;
+using dbftest::readFile;
 using dbftest::Rec;
 using dbftest::ScratchDir;
 using dbftest::TableSpec;
-using dbftest::WriteFile;
+using dbftest::writeFile;
 
 // A column as the file must hold it: the Windows-1251 text at the left or the
 // right of `width` characters.
@@ -36,7 +36,7 @@ class FixedWidthTest : public ::testing::Test {
     void SetUp() override { std::setlocale(LC_ALL, "C"); }
 
     void open(const TableSpec& layout) {
-        WriteFile(dir.file("T.DBF"), BuildDbf(layout));
+        writeFile(dir.file("T.DBF"), BuildDbf(layout));
         table.Close();
         table.FilePath = dir.path();
         table.TableName = "T.DBF";
@@ -50,7 +50,7 @@ class FixedWidthTest : public ::testing::Test {
         for (table.First(); !table.Eof(); table.Next())
             WriteRecordLine(out, table, columns);
         out.Close();
-        return ReadFile(dir.file("OUT.TXT"));
+        return readFile(dir.file("OUT.TXT"));
     }
 
     ScratchDir dir;
@@ -115,7 +115,7 @@ TEST_F(FixedWidthTest, VeryLongFoxProTextGetsTheWidestColumn) {
     EXPECT_EQ(lines(), std::string(kMaxColumnWidth - 254, ' ') + col("abc", 254) + "\r\n");
     WriteSchemaFile(table, dir.file("HUGE.TXT"));
     EXPECT_EQ(
-        ReadFile(dir.file("HUGE.SCH")),
+        readFile(dir.file("HUGE.SCH")),
         "[HUGE]\r\nFILETYPE = FIXED\r\nCHARSET = ANCYRR\r\nField1=HUGE,CHAR,32767,36880,0\r\n");
 }
 
@@ -175,8 +175,8 @@ TEST_F(FixedWidthTest, SchemaFile) {
                      {"AUTO", '+', 4},  {"STAMP", '@', 8}, {"PIC", 'G', 10},  {"CASH", 'Y', 8, 4}};
     open(layout);
     WriteSchemaFile(table, dir.file("kladr.txt"));
-    EXPECT_FALSE(dbftest::FileExists(dir.file("kladr.txt")));
-    EXPECT_EQ(ReadFile(dir.file("KLADR.SCH")), "[KLADR]\r\n"
+    EXPECT_FALSE(dbftest::fileExists(dir.file("kladr.txt")));
+    EXPECT_EQ(readFile(dir.file("KLADR.SCH")), "[KLADR]\r\n"
                                                "FILETYPE = FIXED\r\n"
                                                "CHARSET = ANCYRR\r\n"
                                                "Field1=NAME,CHAR,40,40,0\r\n"
@@ -203,7 +203,7 @@ TEST_F(FixedWidthTest, SchemaFileNames) {
         EXPECT_EQ(SchemaFilePath(dir.file(textName)), dir.file(schemaName));
         WriteSchemaFile(table, dir.file(textName));
         const std::string name = schemaName.substr(0, schemaName.size() - 4);
-        EXPECT_EQ(ReadFile(dir.file(schemaName)),
+        EXPECT_EQ(readFile(dir.file(schemaName)),
                   "[" + name + "]\r\nFILETYPE = FIXED\r\nCHARSET = ANCYRR\r\n");
     }
 }

@@ -1,30 +1,13 @@
 #pragma once
 // Small fixtures for the list tests: a scratch directory, whole-file access
 // and dBase III tables in code page 866 built byte by byte.
+#include "tests/support/TestFiles.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tolvenka::testing {
-
-// A fresh directory, removed with everything in it when the object dies.
-class ScratchDir {
-  public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, std::string_view bytes);
-bool fileExists(const std::string& path);
 
 // Lines laid out as the list files hold them: each Windows-1251 text padded
 // with blanks to `width` characters (а to я upper-cased) and ended by CR LF.
