@@ -57,6 +57,10 @@ void appendUtf8(std::string& out, char32_t c) {
 
 } // namespace
 
+char32_t cp1251ToUnicode(unsigned char byte) {
+    return tables().toUnicode[byte];
+}
+
 std::string cp1251ToUtf8(std::string_view text) {
     const auto& t = tables();
     std::string out;

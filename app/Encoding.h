@@ -7,6 +7,9 @@
 namespace tolvenka {
 
 std::string cp1251ToUtf8(std::string_view text);
+// The Unicode code point of each Windows-1251 byte, built once from ICU's
+// converter; every one lies in the Basic Multilingual Plane.
+char32_t cp1251ToUnicode(unsigned char byte);
 // Characters Windows-1251 lacks become "?".
 std::string utf8ToCp1251(std::string_view text);
 

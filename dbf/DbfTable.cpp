@@ -106,14 +106,7 @@ void TDbfTable::Open() {
     Close();
     fileName_ = tableFilePath(FilePath, TableName);
     openSource();
-    try {
-        readStructure();
-        First();
-    } catch (...) {
-        Close();
-        throw;
-    }
-    active_ = true;
+    openStructure();
 }
 
 void TDbfTable::OpenBuffer(const void* data, size_t size, const std::string& name) {
@@ -121,6 +114,11 @@ void TDbfTable::OpenBuffer(const void* data, size_t size, const std::string& nam
     fileName_ = name;
     memory_ = static_cast<const unsigned char*>(data);
     memorySize_ = size;
+    openStructure();
+}
+
+void TDbfTable::openStructure() {
+    // An open that fails leaves the table closed.
     try {
         readStructure();
         First();

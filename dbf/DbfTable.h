@@ -112,6 +112,7 @@ class TDbfTable {
 
   private:
     void openSource();
+    void openStructure();
     void readStructure();
     void readDescriptors(const std::vector<unsigned char>& header, int headerPart,
                          int descriptorSize);

@@ -1,12 +1,11 @@
 #include "wordlists/CollatedTextSet.h"
 
+#include "app/Encoding.h"
 #include "app/Errors.h"
 
-#include <unicode/ucnv.h>
 #include <unicode/ucol.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -15,31 +14,6 @@
 
 namespace tolvenka {
 namespace {
-
-// Windows-1251 to UTF-16, one entry per byte, built once from ICU's converter.
-const std::array<UChar, 256>& cp1251ToUtf16Table() {
-    static const std::array<UChar, 256> table = [] {
-        std::array<UChar, 256> t{};
-        UErrorCode status = U_ZERO_ERROR;
-        UConverter* conv = ucnv_open("windows-1251", &status);
-        for (int b = 0; b < 256; ++b) {
-            const char in = static_cast<char>(b);
-            const char* src = &in;
-            UChar out[2];
-            UChar* dst = out;
-            UErrorCode st = U_ZERO_ERROR;
-            if (conv) {
-                ucnv_reset(conv);
-                ucnv_toUnicode(conv, &dst, out + 2, &src, src + 1, nullptr, true, &st);
-            }
-            t[b] = (conv && U_SUCCESS(st) && dst > out) ? out[0] : static_cast<UChar>(0xFFFD);
-        }
-        if (conv)
-            ucnv_close(conv);
-        return t;
-    }();
-    return table;
-}
 
 struct CollatorCloser {
     void operator()(UCollator* c) const { ucol_close(c); }
@@ -82,10 +56,9 @@ uint32_t hashText(std::string_view text) {
 
 // Decodes a Windows-1251 text into a UTF-16 buffer.
 void decode(std::string_view text, std::vector<UChar>& out) {
-    const auto& table = cp1251ToUtf16Table();
     out.resize(text.size());
     for (size_t i = 0; i < text.size(); ++i)
-        out[i] = table[static_cast<unsigned char>(text[i])];
+        out[i] = static_cast<UChar>(cp1251ToUnicode(static_cast<unsigned char>(text[i])));
 }
 
 // Texts in fixed blocks of memory that never move, each stored as a
